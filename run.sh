@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# One entry point for a fresh Debian 12 machine:
+#   ./run.sh demo    build, then compress and expand the bundled speech sample
+#   ./run.sh test    build every target and run every test
+#   ./run.sh build   build every target and install the programs into dist/
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$PWD
+
+# Debian packages, by what needs them.
+build_packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest
+                g++-mingw-w64-i686 binutils-mingw-w64-i686)
+wine_packages=(wine wine32:i386 xvfb xauth fonts-wine imagemagick)
+speech_packages=(asterisk-core-sounds-en-wav codec2-examples)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+is_installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
+# Installs whatever of the named packages is missing; quick when none is.
+ensure_packages() {
+  local missing=() pkg
+  for pkg in "$@"; do
+    is_installed "$pkg" || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if printf '%s\n' "${missing[@]}" | grep -q ':i386$' &&
+     ! dpkg --print-foreign-architectures | grep -qx i386; then
+    as_root dpkg --add-architecture i386
+  fi
+  echo "Installing: ${missing[*]}"
+  as_root apt-get update -q
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+build_preset() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
+}
+
+build_all() {
+  ensure_packages "${build_packages[@]}" "${wine_packages[@]}" "${speech_packages[@]}"
+  build_preset native
+  build_preset windows
+}
+
+install_dist() {
+  rm -rf dist
+  cmake --install build/native --prefix "$root/dist/linux" --component voxpak >/dev/null
+  cmake --install build/windows --prefix "$root/dist/windows" --component windows >/dev/null
+  echo "Installed:"
+  find dist -type f | sort | sed 's/^/  /'
+}
+
+run_tests() {
+  local status=0
+  build_all
+  build_preset sanitize
+  for preset in native sanitize windows; do
+    echo "== tests: $preset"
+    ctest --preset "$preset" -j "$jobs" || status=1
+  done
+  return $status
+}
+
+case "${1:-}" in
+  build) build_all; install_dist ;;
+  test) run_tests ;;
+  demo) build_all; install_dist; bash tools/demo.sh "$root" ;;
+  *) echo "usage: $0 demo|test|build" >&2; exit 2 ;;
+esac
