@@ -1,0 +1,4 @@
+#include "button_handlers.h"
+
+// Filled by the batch compression work.
+int BatchCompress() { return 0; }

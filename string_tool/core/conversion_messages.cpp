@@ -1,0 +1,37 @@
+#include "conversion_messages.h"
+
+namespace quillmend::messages {
+
+std::string ExportSummary(unsigned recordCount) {
+  return std::to_string(recordCount) + " records written to text file.";
+}
+
+std::string ImportSummary(unsigned recordCount) {
+  return std::to_string(recordCount) + " records written to wch file.";
+}
+
+static std::string AboutLine(std::size_t lineNumber, const char* fault) {
+  return "Line " + std::to_string(lineNumber) + " of the Text file " + fault;
+}
+
+std::string LineHasNoTab(std::size_t lineNumber) {
+  return AboutLine(lineNumber, "has no TAB after its record number.");
+}
+
+std::string LineHasNoRecordNumber(std::size_t lineNumber) {
+  return AboutLine(lineNumber, "does not start with a record number.");
+}
+
+std::string LineHasNegativeRecordNumber(std::size_t lineNumber) {
+  return AboutLine(lineNumber, "has a negative record number.");
+}
+
+std::string LineNeedsTooManyRecords(std::size_t lineNumber) {
+  return AboutLine(lineNumber, "needs more than 65535 records in the wch file.");
+}
+
+std::string LineNeedsTooManyBytes(std::size_t lineNumber) {
+  return AboutLine(lineNumber, "takes the wch file past 65535 bytes.");
+}
+
+}  // namespace quillmend::messages

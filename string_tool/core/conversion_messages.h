@@ -1,0 +1,39 @@
+#pragma once
+// Every text that the two conversions show, in one place, so that the same
+// failure always reads the same way.
+
+#include <cstddef>
+#include <string>
+
+namespace quillmend::messages {
+
+inline constexpr const char* kStringFileOpenError = "Error opening the wch file.";
+inline constexpr const char* kIndexFileOpenError = "Error opening the idx file.";
+inline constexpr const char* kTextFileOpenError = "Error opening the Text file.";
+
+inline constexpr const char* kIndexFileReadError = "Error reading the wch index file.";
+inline constexpr const char* kTextFileReadError = "Error reading the Text file.";
+
+inline constexpr const char* kIndexFileWriteError = "Error writing the wch index file.";
+inline constexpr const char* kStringFileWriteError = "Error writing the wch file.";
+inline constexpr const char* kTextFileWriteError = "Error writing the Text file.";
+
+inline constexpr const char* kPairReplaceError =
+    "Error replacing the wch and idx files. The old files are unchanged.";
+
+inline constexpr const char* kExportSummaryCaption = "wch Text File Generated";
+inline constexpr const char* kImportSummaryCaption = "wch Generated";
+
+// "<count> records written to text file."
+std::string ExportSummary(unsigned recordCount);
+// "<count> records written to wch file."
+std::string ImportSummary(unsigned recordCount);
+
+// Faults of one listing line; each message names the line, counting from 1.
+std::string LineHasNoTab(std::size_t lineNumber);
+std::string LineHasNoRecordNumber(std::size_t lineNumber);
+std::string LineHasNegativeRecordNumber(std::size_t lineNumber);
+std::string LineNeedsTooManyRecords(std::size_t lineNumber);
+std::string LineNeedsTooManyBytes(std::size_t lineNumber);
+
+}  // namespace quillmend::messages

@@ -1,0 +1,44 @@
+#include "text_listing_line.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace quillmend {
+
+static bool IsCWhiteSpace(char byte) {
+  return byte == ' ' || (byte >= '\t' && byte <= '\r');
+}
+
+static bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
+
+ListingLine ParseListingLine(std::string_view line) {
+  if (line.empty() || line == "\r") return {ListingLineKind::Empty};
+  const std::size_t tab = line.find('\t');
+  if (tab == std::string_view::npos) return {ListingLineKind::NoTab};
+
+  std::size_t at = 0;
+  while (at < line.size() && IsCWhiteSpace(line[at])) ++at;
+  bool negative = false;
+  if (at < line.size() && (line[at] == '+' || line[at] == '-')) negative = line[at++] == '-';
+  if (at == line.size() || !IsDigit(line[at])) return {ListingLineKind::NoRecordNumber};
+  std::uint32_t number = 0;
+  for (; at < line.size() && IsDigit(line[at]); ++at) {
+    number = std::min<std::uint32_t>(number * 10 + static_cast<std::uint32_t>(line[at] - '0'),
+                                     kRecordNumberCeiling);
+  }
+  if (negative && number != 0) return {ListingLineKind::NegativeRecordNumber};
+
+  std::string_view text = line.substr(tab + 1);
+  text = text.substr(0, text.find_first_of(std::string_view("\r\n\0", 3)));
+  return {ListingLineKind::Record, number, text};
+}
+
+bool WriteListingLine(ByteSink& textListing, std::uint32_t recordNumber, std::string_view text) {
+  char number[16];
+  char* const numberEnd = std::to_chars(number, number + sizeof number, recordNumber).ptr;
+  *numberEnd = '\t';
+  return textListing.Write({number, static_cast<std::size_t>(numberEnd + 1 - number)}) &&
+         textListing.Write(text) && textListing.Write("\r\n");
+}
+
+}  // namespace quillmend

@@ -1,0 +1,31 @@
+#pragma once
+// One line of a TextListing: the record number in decimal, a TAB, the
+// record's text, CR LF.
+
+#include <cstdint>
+#include <string_view>
+
+#include "byte_stream.h"
+
+namespace quillmend {
+
+enum class ListingLineKind { Record, Empty, NoTab, NoRecordNumber, NegativeRecordNumber };
+
+struct ListingLine {
+  ListingLineKind kind;
+  // Numbers too large for any pair are held as kRecordNumberCeiling.
+  std::uint32_t recordNumber = 0;
+  // The bytes after the first TAB up to the first CR, LF or zero byte.
+  std::string_view text;
+};
+
+inline constexpr std::uint32_t kRecordNumberCeiling = 1'000'000;
+
+// Takes a line apart; `line` is the line without its LF. The number is read
+// as C's "%d" reads it: white space and a sign may come first, and it ends at
+// the first byte that is not a digit.
+ListingLine ParseListingLine(std::string_view line);
+
+bool WriteListingLine(ByteSink& textListing, std::uint32_t recordNumber, std::string_view text);
+
+}  // namespace quillmend

@@ -1,0 +1,4 @@
+#include "button_handlers.h"
+
+// Filled by the string file conversion work.
+void ExportStringFileButton() {}
