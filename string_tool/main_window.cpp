@@ -1,0 +1,144 @@
+#include "main_window.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "file_picker.h"
+#include "main_dialog.h"
+#include "program_state.h"
+#include "resource_ids.h"
+
+namespace {
+
+constexpr char kClassName[] = "MainWindow";
+constexpr char kTitle[] = "Quillmend";
+constexpr int kUnusedWindowBytes = 30;
+
+void InitialiseCommonControls() {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_TAB_CLASSES};
+  InitCommonControlsEx(&controls);
+  // The batch's progress window holds a progress bar, whose class the bar
+  // classes above do not promise.
+  INITCOMMONCONTROLSEX progressBar{sizeof progressBar, ICC_PROGRESS_CLASS};
+  InitCommonControlsEx(&progressBar);
+}
+
+// Where the frame stands until the dialog exists and it can be fitted.
+void PlaceProvisionally(HWND window) {
+  const int screenWidth = GetSystemMetrics(SM_CXFULLSCREEN);
+  const int screenHeight = GetSystemMetrics(SM_CYFULLSCREEN);
+  const int width = static_cast<int>(static_cast<float>(screenWidth) * 0.7f);
+  SetWindowPos(window, HWND_TOP, 100, 0, width, screenHeight, SWP_SHOWWINDOW);
+}
+
+// Voxpak is expected in the folder that is current when the program starts.
+void CaptureStartFolder() {
+  const DWORD size = GetCurrentDirectoryA(0, nullptr);
+  std::string folder(size, '\0');
+  const DWORD length = GetCurrentDirectoryA(size, folder.data());
+  folder.resize(length < size ? length : 0);
+  startFolder = folder + "\\";
+}
+
+LRESULT OnCreate(HWND window) {
+  InitialiseCommonControls();
+  PlaceProvisionally(window);
+  CaptureStartFolder();
+  return 0;
+}
+
+LRESULT OnSize() {
+  if (mainDialog != nullptr) {
+    FitMainWindow();
+  }
+  return 0;
+}
+
+LRESULT OnPaint(HWND window) {
+  PAINTSTRUCT paint;
+  BeginPaint(window, &paint);
+  EndPaint(window, &paint);
+  return 0;
+}
+
+LRESULT OnCommand(WPARAM wParam) {
+  if (LOWORD(wParam) == IDM_PICK_FILE) {
+    return PickFile();
+  }
+  return 0;
+}
+
+LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CREATE:
+      return OnCreate(window);
+    case WM_SIZE:
+      return OnSize();
+    case WM_PAINT:
+      return OnPaint(window);
+    case WM_CLOSE:
+      DestroyWindow(window);
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    case WM_COMMAND:
+      return OnCommand(wParam);
+    default:
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
+bool RegisterMainWindowClass() {
+  WNDCLASSA windowClass{};
+  windowClass.style = 0;
+  windowClass.lpfnWndProc = MainWindowProc;
+  windowClass.cbClsExtra = 0;
+  windowClass.cbWndExtra = kUnusedWindowBytes;
+  windowClass.hInstance = moduleInstance;
+  windowClass.hIcon = LoadIconA(moduleInstance, MAKEINTRESOURCEA(IDI_QUILLMEND));
+  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+  windowClass.lpszMenuName = nullptr;
+  windowClass.lpszClassName = kClassName;
+  return RegisterClassA(&windowClass) != 0;
+}
+
+}  // namespace
+
+bool CreateMainWindow() {
+  if (!RegisterMainWindowClass()) {
+    return false;
+  }
+  // The creation rectangle is a placeholder: WM_CREATE places the window.
+  mainWindow = CreateWindowExA(0, kClassName, kTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 60,
+                               0, 60, nullptr, nullptr, moduleInstance, nullptr);
+  if (mainWindow == nullptr) {
+    return false;
+  }
+  ShowWindow(mainWindow, SW_SHOWNORMAL);
+  UpdateWindow(mainWindow);
+  mainDialog = CreateMainDialog();
+  // A frame without its dialog would offer nothing to do, so the start fails.
+  if (mainDialog == nullptr) {
+    DestroyWindow(mainWindow);
+    mainWindow = nullptr;
+    // Destroying the frame asked for the loop to end; the failure message box
+    // must not take that request for its own.
+    MSG quit;
+    PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    return false;
+  }
+  FitMainWindow();
+  ShowWindow(mainDialog, SW_SHOWNORMAL);
+  return true;
+}
+
+void FitMainWindow() {
+  RECT dialog;
+  GetWindowRect(mainDialog, &dialog);
+  const int width = dialog.right - dialog.left + 4 * GetSystemMetrics(SM_CXEDGE);
+  const int height = dialog.bottom - dialog.top + 4 * GetSystemMetrics(SM_CYEDGE) +
+                     GetSystemMetrics(SM_CYCAPTION);
+  SetWindowPos(mainWindow, HWND_TOP, 300, 200, width, height, SWP_SHOWWINDOW);
+}
