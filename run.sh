@@ -52,7 +52,7 @@ build_all() {
 
 install_dist() {
   rm -rf dist
-  cmake --install build/native --prefix "$root/dist/linux" --component voxpak >/dev/null
+  cmake --install build/native --prefix "$root/dist/linux" --component linux >/dev/null
   cmake --install build/windows --prefix "$root/dist/windows" --component windows >/dev/null
   echo "Installed:"
   find dist -type f | sort | sed 's/^/  /'

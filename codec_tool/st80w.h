@@ -19,7 +19,7 @@
 
 #if defined(_WIN32)
 #define ST80W_CALL __cdecl
-#if defined(ST80W_BUILDING_LIBRARY)
+#if defined(ST80W_BUILDING_LIBRARY) || defined(ST80W_STATIC_LINK)
 #define ST80W_API
 #else
 #define ST80W_API __declspec(dllimport)

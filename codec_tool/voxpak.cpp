@@ -1,0 +1,130 @@
+#include "voxpak.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "clip_file.h"
+#include "codec_context.h"
+#include "output_name.h"
+#include "replacing_file.h"
+#include "wave_file.h"
+
+namespace {
+
+// Bytes of a clip file that expansion reads: at most this much stream.
+constexpr std::size_t kStreamAreaSize = 8192;
+// The codec expands each 20-byte frame into 441 bytes (20 ms at 22050 Hz, 8
+// bits), so the longest stream that Expand takes, 5060 bytes, fills this area
+// exactly.
+constexpr std::size_t kStreamFrameBytes = 20;
+constexpr std::size_t kExpandedFrameBytes = 441;
+constexpr std::size_t kPcmAreaSize =
+    (kStreamInputCap + kStreamFrameBytes - 1) / kStreamFrameBytes * kExpandedFrameBytes;
+
+enum class Outcome { kConverted, kConversionFailed, kStop };
+
+void Say(std::FILE* messages, const char* format, const std::string& name) {
+  std::fprintf(messages, format, name.c_str());
+}
+
+Outcome CompressFile(const std::string& name, std::FILE* messages) {
+  std::vector<std::uint8_t> pcm;
+  std::string readerMessage;
+  if (ReadWaveFile(name, pcm, readerMessage) != 1) {
+    std::fputs(readerMessage.c_str(), messages);
+    Say(messages, "Failed to parse %s\n", name);
+    return Outcome::kStop;
+  }
+  const auto pcmByteCount = static_cast<std::uint32_t>(pcm.size());
+
+  CodecContext context;
+  context.Open();
+  std::vector<std::uint8_t> stream;
+  std::int32_t streamLength = 0;
+  const auto offered = static_cast<std::int32_t>(std::min<std::size_t>(pcm.size(), kPcmInputCap));
+  const int compressed = context.Compress(pcm.data(), offered, stream, &streamLength);
+  std::vector<std::uint8_t>().swap(pcm);
+  if (compressed != 1) {
+    std::fputs("Conversion failed\n", messages);
+    return Outcome::kConversionFailed;
+  }
+
+  const std::string outputName = OutputName(name, Mode::kCompress);
+  ReplacingFile clip(outputName);
+  if (clip.Open()) {
+    const auto header = ClipHeader(pcmByteCount, static_cast<std::uint32_t>(streamLength));
+    clip.Write(header.data(), header.size());
+    clip.Write(stream.data(), static_cast<std::size_t>(streamLength));
+  }
+  if (!clip.Commit()) {
+    Say(messages, "Can't write to %s\n", outputName);
+    return Outcome::kStop;
+  }
+  return Outcome::kConverted;
+}
+
+Outcome ExpandFile(const std::string& name, std::FILE* messages) {
+  CodecContext context;
+  context.Open();
+
+  std::FILE* input = std::fopen(name.c_str(), "rb");
+  if (input == nullptr) {
+    Say(messages, "can't read file %s\n", name);
+    return Outcome::kStop;
+  }
+  const std::string outputName = OutputName(name, Mode::kExpand);
+  if (HasExtension(name, ".lh")) {
+    std::uint8_t header[kClipHeaderSize];
+    (void)std::fread(header, 1, sizeof header, input);  // the counts are not used
+  }
+  std::vector<std::uint8_t> stream(kStreamAreaSize);
+  const std::size_t streamLength = std::fread(stream.data(), 1, stream.size(), input);
+  const bool readFailed = std::ferror(input) != 0;
+  std::fclose(input);
+  if (readFailed) {
+    Say(messages, "can't read file %s\n", name);
+    return Outcome::kStop;
+  }
+
+  std::vector<std::uint8_t> pcm(kPcmAreaSize);
+  std::int32_t pcmLength = 0;
+  if (context.Expand(stream.data(), static_cast<std::int32_t>(streamLength), pcm, &pcmLength) != 1) {
+    std::fputs("Conversion failed\n", messages);
+    return Outcome::kConversionFailed;
+  }
+  if (WriteWaveFile(outputName, pcm.data(), static_cast<std::uint32_t>(pcmLength)) != 1) {
+    Say(messages, "Can't write to %s\n", outputName);
+    return Outcome::kStop;
+  }
+  return Outcome::kConverted;
+}
+
+}  // namespace
+
+int RunVoxpak(std::span<const char* const> arguments, std::FILE* messages) {
+  Mode mode = Mode::kExpand;
+  std::size_t next = 0;
+  for (; next < arguments.size() && arguments[next][0] == '-'; ++next) {
+    const char* option = arguments[next];
+    if (option[1] == 'c') {
+      mode = Mode::kCompress;
+    } else if (option[1] == 'e') {
+      mode = Mode::kExpand;
+    } else {
+      std::fprintf(messages, "Unknown option %s\n", option);
+      return 1;
+    }
+  }
+
+  bool anyFailed = false;
+  for (; next < arguments.size(); ++next) {
+    const std::string name = arguments[next];
+    const Outcome outcome =
+        mode == Mode::kCompress ? CompressFile(name, messages) : ExpandFile(name, messages);
+    if (outcome == Outcome::kStop) return 1;
+    if (outcome == Outcome::kConversionFailed) anyFailed = true;
+  }
+  return anyFailed ? 1 : 0;
+}

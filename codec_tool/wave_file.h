@@ -1,0 +1,34 @@
+// RIFF WAVE files: reading the samples of a file in the one format that the
+// codec is fed, and writing expanded samples with a fixed 22050 Hz 8-bit header.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The five format fields that the reader compares; bits per sample and the
+// extra size are not compared.
+struct WaveFormat {
+  std::uint16_t formatTag;
+  std::uint16_t channels;
+  std::uint32_t samplesPerSecond;
+  std::uint32_t averageBytesPerSecond;
+  std::uint16_t blockAlign;
+};
+
+inline constexpr WaveFormat kReferenceFormat{1, 1, 8000, 16000, 2};
+// Written on every expanded file, followed by 8 bits per sample and no extra bytes.
+inline constexpr WaveFormat kExpandedFormat{1, 1, 22050, 22050, 1};
+inline constexpr std::uint16_t kExpandedBitsPerSample = 8;
+
+// Reads the "data" chunk of a wave file in the reference format. Returns 1
+// and hands over exactly the chunk's bytes in samples; returns 0 and sets
+// message to the one line that describes the failure (its line end included).
+int ReadWaveFile(const std::string& name, std::vector<std::uint8_t>& samples,
+                 std::string& message);
+
+// Writes a wave file with the expanded format's header around the given
+// bytes. Returns 1 when the whole file was written; 0 on any failure, in
+// which case nothing is left under the name and an earlier file of that name
+// is kept as it was.
+int WriteWaveFile(const std::string& name, const std::uint8_t* samples, std::uint32_t length);

@@ -1,0 +1,226 @@
+// The voxpak program as a black box, over the stand-in codec library that
+// sits beside it: arguments, messages, exit statuses and output files. The
+// same tests run against the Linux program and against voxpak.exe.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "process_runner.h"
+#include "temp_folder.h"
+#include "wave_bytes.h"
+
+namespace {
+
+using ::testing::ElementsAreArray;
+
+std::vector<std::uint8_t> ReferenceWave(std::size_t dataBytes, std::uint8_t first = 0) {
+  std::vector<std::uint8_t> samples(dataBytes);
+  for (std::size_t i = 0; i < dataBytes; ++i) samples[i] = static_cast<std::uint8_t>(first + i * 7);
+  WaveBytes body;
+  body.Chunk("fmt ", WaveBytes::Format(16)).Chunk("data", samples);
+  return WaveBytes::Riff(body);
+}
+
+std::vector<std::uint8_t> Prefixed(const std::string& prefix, std::vector<std::uint8_t> bytes) {
+  bytes.insert(bytes.begin(), prefix.begin(), prefix.end());
+  return bytes;
+}
+
+std::uint32_t Field32(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
+  return bytes[offset] | (bytes[offset + 1] << 8) | (bytes[offset + 2] << 16) |
+         (static_cast<std::uint32_t>(bytes[offset + 3]) << 24);
+}
+
+class VoxpakProgram : public ::testing::Test {
+ protected:
+  ProcessResult Run(const std::vector<std::string>& arguments) {
+    const auto program =
+        ExecutableFolder() / "fake" / (std::string("voxpak") + (kWindows ? ".exe" : ""));
+    ProcessResult result = RunProcess(program, arguments, folder.Path());
+    EXPECT_EQ(result.standardOutput, "") << "nothing goes to standard output";
+    return result;
+  }
+  void Put(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    WriteBytes(folder / name, bytes);
+  }
+  std::vector<std::uint8_t> Get(const std::string& name) { return ReadBytes(folder / name); }
+  bool Exists(const std::string& name) { return std::filesystem::exists(folder / name); }
+  std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+#if defined(_WIN32)
+  static constexpr bool kWindows = true;
+#else
+  static constexpr bool kWindows = false;
+#endif
+  TempFolder folder;
+};
+
+TEST_F(VoxpakProgram, WithoutFileNamesDoesNothing) {
+  for (const auto& arguments : {std::vector<std::string>{}, {"-c"}, {"-e", "-c"}}) {
+    const auto result = Run(arguments);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.standardError, "");
+  }
+  EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(VoxpakProgram, RejectsUnknownOptionsBeforeAnyFile) {
+  Put("a.wav", ReferenceWave(640));
+  for (const std::string option : {"-", "-C", "-x", "--compress"}) {
+    const auto result = Run({option, "-c", "a.wav"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.standardError, "Unknown option " + option + "\n");
+  }
+  EXPECT_FALSE(Exists("a.lh"));
+}
+
+TEST_F(VoxpakProgram, CompressesIntoAClipFileBesideTheWave) {
+  Put("Clip.WAV", ReferenceWave(3 * 320 + 100));
+  const auto result = Run({"-cx", "Clip.WAV"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.standardError, "");
+  const auto clip = Get("Clip.lh");
+  ASSERT_EQ(clip.size(), 8u + 60u);
+  EXPECT_EQ(Field32(clip, 0), 3u * 320 + 100);  // the whole data chunk, tail included
+  EXPECT_EQ(Field32(clip, 4), 60u);
+  // The stand-in's stream byte k of a block is that block's PCM byte 16 k.
+  const auto wave = Get("Clip.WAV");
+  EXPECT_EQ(clip[8 + 21], wave[44 + 320 + 16]);
+}
+
+TEST_F(VoxpakProgram, NamesOutputsByTheExtensionRule) {
+  Put("clip.raw", ReferenceWave(320));
+  ASSERT_EQ(Run({"-c", "clip.raw"}).exitCode, 0);
+  EXPECT_TRUE(Exists("clip.raw.lh"));
+
+  ASSERT_EQ(Run({"-c", "-e", "clip.raw.lh"}).exitCode, 0);  // the later option wins
+  EXPECT_TRUE(Exists("clip.raw.wav"));
+
+  Put("clip.LH", Get("clip.raw.lh"));
+  ASSERT_EQ(Run({"clip.LH"}).exitCode, 0);
+  EXPECT_EQ(Get("clip.wav"), Get("clip.raw.wav"));
+}
+
+TEST_F(VoxpakProgram, ExpandsAClipIntoAWaveOf441BytesPerStreamBlock) {
+  Put("a.wav", ReferenceWave(2 * 320));
+  ASSERT_EQ(Run({"-c", "a.wav"}).exitCode, 0);
+  ASSERT_EQ(Run({"-e", "a.lh"}).exitCode, 0);
+  const auto wave = Get("a.wav");
+  ASSERT_EQ(wave.size(), 46u + 882u);
+  EXPECT_EQ(Field32(wave, 24), 22050u);
+  EXPECT_EQ(Field32(wave, 42), 882u);
+}
+
+TEST_F(VoxpakProgram, EmptyDataGivesAnEightByteClipThatExpandsToAnEmptyWave) {
+  Put("empty.wav", ReferenceWave(0));
+  ASSERT_EQ(Run({"-c", "empty.wav"}).exitCode, 0);
+  EXPECT_EQ(Get("empty.lh"), std::vector<std::uint8_t>(8, 0));
+  ASSERT_EQ(Run({"empty.lh"}).exitCode, 0);
+  const auto wave = Get("empty.wav");
+  ASSERT_EQ(wave.size(), 46u);
+  EXPECT_EQ(Field32(wave, 42), 0u);
+}
+
+TEST_F(VoxpakProgram, ExpandsAtMostTheFirst5060StreamBytesWhateverTheHeaderSays) {
+  std::vector<std::uint8_t> clip(8 + 9000, 0x11);
+  clip[0] = 0xFF;  // header fields of any value do not matter
+  Put("long.lh", clip);
+  const auto result = Run({"long.lh"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.standardError, "");
+  EXPECT_EQ(Field32(Get("long.wav"), 42), 253u * 441u);
+}
+
+TEST_F(VoxpakProgram, ExpandModeTakesAnyNameAsABareStreamAndStopsAtAnUnreadableOne) {
+  Put("a.wav", std::vector<std::uint8_t>(40, 3));
+  const auto result = Run({"a.wav", "-c", "b.lh"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.standardError, "can't read file -c\n");
+  EXPECT_EQ(Field32(Get("a.wav.wav"), 42), 882u);  // no header skipped: two whole blocks
+}
+
+TEST_F(VoxpakProgram, ACodecFailureSkipsThatFileAndEndsWithStatusOne) {
+  Put("one.wav", ReferenceWave(320));
+  WaveBytes failing;
+  failing.Chunk("fmt ", WaveBytes::Format(16)).Chunk("data", Prefixed("FAIL", std::vector<std::uint8_t>(316)));
+  Put("two.wav", WaveBytes::Riff(failing));
+  Put("three.wav", ReferenceWave(320));
+  const auto result = Run({"-c", "one.wav", "two.wav", "three.wav"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.standardError, "Conversion failed\n");
+  EXPECT_TRUE(Exists("one.lh"));
+  EXPECT_FALSE(Exists("two.lh"));
+  EXPECT_TRUE(Exists("three.lh"));
+
+  Put("bad.lh", Prefixed("12345678FAIL", {}));
+  const auto expand = Run({"bad.lh", "one.lh"});
+  EXPECT_EQ(expand.exitCode, 1);
+  EXPECT_EQ(expand.standardError, "Conversion failed\n");
+  EXPECT_FALSE(Exists("bad.wav"));
+  EXPECT_TRUE(Exists("one.wav"));
+}
+
+TEST_F(VoxpakProgram, AnUnreadableWaveStopsTheRunAfterTheReadersMessage) {
+  Put("junk.wav", {'n', 'o', 'p', 'e', 0, 0, 0, 0});
+  Put("good.wav", ReferenceWave(320));
+  const auto result = Run({"-c", "junk.wav", "good.wav"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.standardError, "No WAVE in file junk.wav\nFailed to parse junk.wav\n");
+  EXPECT_FALSE(Exists("good.lh"));
+
+  const auto missing = Run({"-c", "absent.wav"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.standardError, "Failed to open file absent.wav\nFailed to parse absent.wav\n");
+}
+
+TEST_F(VoxpakProgram, AnOutputThatCannotBeWrittenStopsTheRunAndLeavesNoPartialFile) {
+  Put("a.wav", ReferenceWave(640));
+  std::filesystem::create_directory(folder / "a.lh");  // a folder where the clip should go
+  const auto result = Run({"-c", "a.wav"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.standardError, "Can't write to a.lh\n");
+  EXPECT_THAT(Names(), ElementsAreArray({"a.lh", "a.wav"}));
+  EXPECT_EQ(Get("a.wav"), ReferenceWave(640));
+
+  Put("b.lh", std::vector<std::uint8_t>(28, 1));
+  std::filesystem::create_directory(folder / "b.wav");
+  const auto expand = Run({"b.lh"});
+  EXPECT_EQ(expand.exitCode, 1);
+  EXPECT_EQ(expand.standardError, "Can't write to b.wav\n");
+  EXPECT_THAT(Names(), ElementsAreArray({"a.lh", "a.wav", "b.lh", "b.wav"}));
+}
+
+TEST_F(VoxpakProgram, ReplacesAnExistingOutput) {
+  Put("a.wav", ReferenceWave(320));
+  Put("a.lh", std::vector<std::uint8_t>(5000, 9));
+  ASSERT_EQ(Run({"-c", "a.wav"}).exitCode, 0);
+  EXPECT_EQ(Get("a.lh").size(), 28u);
+}
+
+// The library sees, for one file: 7, 8, 4, 1, the encode calls, then 6 and 3,
+// which shows that the program reaches each operation by its right number.
+TEST_F(VoxpakProgram, CallsTheLibrarysOperationsInContractOrder) {
+  Put("a.wav", ReferenceWave(2 * 320));
+  const auto log = folder.Path().parent_path() / (folder.Path().filename().string() + ".log");
+  SetEnvironment("FAKE_ST80W_LOG", log.string());
+  const auto result = Run({"-c", "a.wav"});
+  SetEnvironment("FAKE_ST80W_LOG", "");
+  ASSERT_EQ(result.exitCode, 0);
+  std::ifstream in(log);
+  std::vector<int> ordinals;
+  for (std::string line; std::getline(in, line);) ordinals.push_back(std::stoi(line));
+  in.close();
+  std::filesystem::remove(log);
+  EXPECT_THAT(ordinals, ElementsAreArray({7, 8, 4, 1, 2, 2, 6, 3}));
+}
+
+}  // namespace
