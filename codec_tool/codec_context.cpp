@@ -7,11 +7,11 @@
 namespace {
 
 // The library is never handed the caller's buffer directly: each call writes
-// into this scratch area, and only output that fits the room left is copied
-// on. So a library that reports more than fits cannot write past the buffer.
-// It holds the most that a 16-bit output count can report, and more than any
-// block of a sane decoder.
-constexpr std::size_t kScratchSize = 65536;
+// into a scratch area at least as large as the buffer, and only output that
+// fits the room left is copied on. So a library that reports more than fits
+// cannot write past the caller's buffer. The encoder's scratch holds the most
+// that a 16-bit count can report.
+constexpr std::size_t kMinScratchSize = 65536;
 
 bool IsCodecFailure(std::int32_t result) {
   return result == kSt80BadHandle || result == kSt80Failure;
@@ -47,7 +47,7 @@ int CodecContext::Open() {
 int CodecContext::Expand(const std::uint8_t* input, std::int32_t inputLength,
                          std::span<std::uint8_t> output, std::int32_t* outputLength) {
   if (decoderHandle == 0) return 0;
-  std::vector<std::uint8_t> scratch(kScratchSize);
+  std::vector<std::uint8_t> scratch(std::max(output.size(), kMinScratchSize));
 
   // Positions are kept as offsets: while anything remains, the input offset
   // lies inside the capped input whatever the library reports as consumed.
@@ -79,7 +79,7 @@ int CodecContext::Compress(const std::uint8_t* input, std::int32_t inputLength,
                            std::vector<std::uint8_t>& output, std::int32_t* outputLength) {
   output.assign(kCompressBufferSize, 0);
   if (encoderHandle == 0) return 0;
-  std::vector<std::uint8_t> scratch(kScratchSize);
+  std::vector<std::uint8_t> scratch(kMinScratchSize);
 
   std::int32_t remaining = std::min(inputLength, kPcmInputCap);
   std::int32_t position = 0;
