@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Compresses the demo speech clip with the installed voxpak, natively and as
+# voxpak.exe under Wine, expands each clip again, and says what it made.
+# Called by ./run.sh demo after the build; expects dist/ to be installed.
+set -euo pipefail
+root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
+cd "$root"
+
+sample=corpus/demo/sample.wav
+[ -f "$sample" ] || bash tools/make_corpus.sh "$root" >/dev/null
+
+demo=build/demo
+rm -rf "$demo"
+
+# Runs one build's voxpak over the sample in a folder of its own:
+# folder/original.wav -> original.lh, then expanded/original.lh -> original.wav.
+run_demo() {  # folder, command...
+  local folder=$1
+  shift
+  mkdir -p "$folder/expanded"
+  cp "$sample" "$folder/original.wav"
+  (cd "$folder" && "$@" -c original.wav)
+  cp "$folder/original.lh" "$folder/expanded/original.lh"
+  (cd "$folder/expanded" && "$@" original.lh)
+}
+
+prefix=$root/build/windows/wineprefix
+bash cmake/wine-prefix.sh "$prefix"
+run_demo "$demo/linux" "$root/dist/linux/voxpak"
+run_demo "$demo/windows" "$root/cmake/wine-run.sh" "$prefix" "$root/dist/windows/voxpak.exe"
+
+size() { stat -c %s "$1"; }
+echo
+echo "Demo clip: $sample ($(size "$sample") bytes, 8000 Hz 16-bit mono)"
+for build in linux windows; do
+  folder=$demo/$build
+  echo "  $build: clip $folder/original.lh ($(size "$folder/original.lh") bytes)," \
+       "expanded $folder/expanded/original.wav ($(size "$folder/expanded/original.wav") bytes, 22050 Hz 8-bit)"
+done
+if cmp -s "$demo/linux/original.lh" "$demo/windows/original.lh" &&
+   cmp -s "$demo/linux/expanded/original.wav" "$demo/windows/expanded/original.wav"; then
+  echo "  The Linux and Windows builds made byte-identical clips and expanded waves."
+else
+  echo "  The Linux and Windows builds made different files." >&2
+  exit 1
+fi
+quality=build/native/bin/clip_quality
+if [ -x "$quality" ]; then
+  "$quality" "$sample" "$demo/linux/expanded/original.wav"
+fi
+echo "Listen: aplay $demo/linux/expanded/original.wav (or any player)"
