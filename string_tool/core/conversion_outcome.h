@@ -15,6 +15,7 @@ struct ConversionOutcome {
   std::string caption;
 
   bool Succeeded() const { return kind == OutcomeKind::Information; }
+  bool operator==(const ConversionOutcome&) const = default;
 };
 
 inline ConversionOutcome ErrorOutcome(std::string text) {

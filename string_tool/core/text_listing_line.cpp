@@ -11,22 +11,24 @@ static bool IsCWhiteSpace(char byte) {
 
 static bool IsDigit(char byte) { return byte >= '0' && byte <= '9'; }
 
+static ListingLine LineWithout(ListingLineKind kind) { return {kind, 0, {}}; }
+
 ListingLine ParseListingLine(std::string_view line) {
-  if (line.empty() || line == "\r") return {ListingLineKind::Empty};
+  if (line.empty() || line == "\r") return LineWithout(ListingLineKind::Empty);
   const std::size_t tab = line.find('\t');
-  if (tab == std::string_view::npos) return {ListingLineKind::NoTab};
+  if (tab == std::string_view::npos) return LineWithout(ListingLineKind::NoTab);
 
   std::size_t at = 0;
   while (at < line.size() && IsCWhiteSpace(line[at])) ++at;
   bool negative = false;
   if (at < line.size() && (line[at] == '+' || line[at] == '-')) negative = line[at++] == '-';
-  if (at == line.size() || !IsDigit(line[at])) return {ListingLineKind::NoRecordNumber};
+  if (at == line.size() || !IsDigit(line[at])) return LineWithout(ListingLineKind::NoRecordNumber);
   std::uint32_t number = 0;
   for (; at < line.size() && IsDigit(line[at]); ++at) {
     number = std::min<std::uint32_t>(number * 10 + static_cast<std::uint32_t>(line[at] - '0'),
                                      kRecordNumberCeiling);
   }
-  if (negative && number != 0) return {ListingLineKind::NegativeRecordNumber};
+  if (negative && number != 0) return LineWithout(ListingLineKind::NegativeRecordNumber);
 
   std::string_view text = line.substr(tab + 1);
   text = text.substr(0, text.find_first_of(std::string_view("\r\n\0", 3)));

@@ -1,0 +1,121 @@
+// The export of a string file pair to a text listing, on pairs built byte by
+// byte in the tests.
+
+#include "export_string_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "conversion_messages.h"
+#include "example_pair.h"
+#include "memory_byte_stream.h"
+
+namespace quillmend {
+namespace {
+
+using testing::Bytes;
+using testing::kExampleIndexFile;
+using testing::kExampleStringFile;
+using testing::MemorySink;
+using testing::MemorySource;
+
+struct ExportResult {
+  ConversionOutcome outcome;
+  std::string listing;
+};
+
+ExportResult Export(std::string indexFile, std::string stringFile) {
+  MemorySource index(std::move(indexFile));
+  MemorySource strings(std::move(stringFile));
+  MemorySink listing;
+  ConversionOutcome outcome = ExportStringFile(index, strings, listing);
+  return {outcome, listing.Bytes()};
+}
+
+ConversionOutcome Summary(unsigned count) {
+  return InformationOutcome(std::to_string(count) + " records written to text file.",
+                            "wch Text File Generated");
+}
+
+const ConversionOutcome kReadError = ErrorOutcome("Error reading the wch index file.");
+
+TEST(ExportStringFile, WritesOneLinePerPresentRecord) {
+  const ExportResult result = Export(kExampleIndexFile, kExampleStringFile);
+  EXPECT_EQ(result.outcome, Summary(5));
+  EXPECT_EQ(result.listing, "0\tYes\r\n1\tNo\r\n4\tAbort\r\n");
+}
+
+struct ExportCase {
+  const char* name;
+  std::string indexFile;
+  std::string stringFile;
+  std::string listing;
+  ConversionOutcome outcome;
+};
+
+class ExportCases : public ::testing::TestWithParam<ExportCase> {};
+
+TEST_P(ExportCases, GivesTheListingAndOutcome) {
+  const ExportResult result = Export(GetParam().indexFile, GetParam().stringFile);
+  EXPECT_EQ(result.outcome, GetParam().outcome);
+  EXPECT_EQ(result.listing, GetParam().listing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgeCases, ExportCases,
+    ::testing::Values(
+        ExportCase{"EmptyIndexFile", "", "", "", kReadError},
+        ExportCase{"OneByteIndexFile", Bytes({0x00}), "", "", kReadError},
+        ExportCase{"CountZeroAlone", Bytes({0, 0}), "", "", Summary(0)},
+        ExportCase{"CountZeroAndFirstOffset", Bytes({0, 0, 0, 0}), "", "", Summary(0)},
+        ExportCase{"CountWithoutOffsets", Bytes({1, 0}), "A", "", kReadError},
+        ExportCase{"CountBeyondOffsets", Bytes({3, 0, 0, 0, 2, 0, 4, 0}), "AABB",
+                   "0\tAA\r\n1\tBB\r\n", kReadError},
+        ExportCase{"EqualOffsetsSkipARecord", Bytes({3, 0, 0, 0, 1, 0, 1, 0, 2, 0}), "AB",
+                   "0\tA\r\n2\tB\r\n", Summary(3)},
+        ExportCase{"ZeroOffsetKeepsThePreviousEnd", Bytes({3, 0, 0, 0, 1, 0, 0, 0, 3, 0}), "ABC",
+                   "0\tA\r\n2\tBC\r\n", Summary(3)},
+        ExportCase{"LowerOffsetMeasuresOnFromIt", Bytes({3, 0, 0, 0, 4, 0, 2, 0, 3, 0}), "ABCDE",
+                   "0\tABCD\r\n2\tE\r\n", Summary(3)},
+        ExportCase{"FirstOffsetOnlySetsTheLength", Bytes({1, 0, 2, 0, 5, 0}), "ABCDEF",
+                   "0\tABC\r\n", Summary(1)},
+        ExportCase{"StringFileShorterThanTheOffsets", Bytes({2, 0, 0, 0, 3, 0, 5, 0}), "AB",
+                   "0\tAB\r\n", kReadError},
+        ExportCase{"ZeroByteEndsTheText", Bytes({2, 0, 0, 0, 3, 0, 4, 0}), std::string("A\0BC", 4),
+                   "0\tA\r\n1\tC\r\n", Summary(2)},
+        ExportCase{"TabCrLfKeptAsTheyAre", Bytes({1, 0, 0, 0, 3, 0}), "\t\r\n",
+                   "0\t\t\r\n\r\n", Summary(1)},
+        ExportCase{"TrailingValuesAndBytesIgnored", Bytes({1, 0, 0, 0, 1, 0, 9, 0, 9, 0}), "AZZ",
+                   "0\tA\r\n", Summary(1)},
+        ExportCase{"RecordLongerThan4095BytesWhole", Bytes({1, 0, 0, 0, 0x88, 0x13}),
+                   std::string(5000, 'x'), "0\t" + std::string(5000, 'x') + "\r\n", Summary(1)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ExportStringFile, LargestPairNumbersRecordsUpTo65534) {
+  std::string index = Bytes({0xFF, 0xFF, 0x00, 0x00});
+  for (unsigned end = 1; end <= 65535; ++end) index += Bytes({static_cast<unsigned char>(end), static_cast<unsigned char>(end >> 8)});
+  const ExportResult result = Export(index, std::string(65535, 'z'));
+  EXPECT_EQ(result.outcome, Summary(65535));
+  // 316565 digits for the numbers 0 to 65534, and TAB, text, CR and LF on each line.
+  EXPECT_EQ(result.listing.size(), 316565u + 4u * 65535u);
+  EXPECT_TRUE(result.listing.ends_with("\r\n65534\tz\r\n"));
+}
+
+TEST(ExportStringFile, FailedListingWriteIsAnErrorAtEveryWrite) {
+  MemorySink counting;
+  {
+    MemorySource index(kExampleIndexFile), strings(kExampleStringFile);
+    ASSERT_TRUE(ExportStringFile(index, strings, counting).Succeeded());
+  }
+  for (std::size_t call = 0; call < counting.Calls(); ++call) {
+    SCOPED_TRACE("failing call " + std::to_string(call));
+    MemorySource index(kExampleIndexFile), strings(kExampleStringFile);
+    MemorySink listing;
+    listing.FailFromCall(call);
+    EXPECT_EQ(ExportStringFile(index, strings, listing), ErrorOutcome("Error writing the Text file."));
+  }
+}
+
+}  // namespace
+}  // namespace quillmend

@@ -1,0 +1,171 @@
+// The import of a text listing into a string file pair, on listings built in
+// the tests.
+
+#include "import_text_listing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "example_pair.h"
+#include "memory_byte_stream.h"
+
+namespace quillmend {
+namespace {
+
+using testing::Bytes;
+using testing::kExampleListing;
+using testing::MemorySink;
+using testing::MemorySource;
+
+struct ImportResult {
+  ConversionOutcome outcome;
+  std::string stringFile;
+  std::string indexFile;
+};
+
+ImportResult Import(std::string listing) {
+  MemorySource source(std::move(listing));
+  MemorySink strings, index;
+  ConversionOutcome outcome = ImportTextListing(source, strings, index);
+  return {outcome, strings.Bytes(), index.Bytes()};
+}
+
+ConversionOutcome Summary(unsigned count) {
+  return InformationOutcome(std::to_string(count) + " records written to wch file.", "wch Generated");
+}
+
+TEST(ImportTextListing, BuildsThePairWithFillersForSkippedRecords) {
+  const ImportResult result = Import(kExampleListing);
+  EXPECT_EQ(result.outcome, Summary(5));
+  EXPECT_EQ(result.stringFile, "YesNoAbort");
+  EXPECT_EQ(result.indexFile, Bytes({0x05, 0x00, 0x00, 0x00, 0x03, 0x00, 0x05, 0x00, 0x00, 0x00,
+                                     0x05, 0x00, 0x0A, 0x00}));
+}
+
+struct ImportCase {
+  const char* name;
+  std::string listing;
+  std::string stringFile;
+  std::string indexFile;
+  unsigned count;
+};
+
+class ImportCases : public ::testing::TestWithParam<ImportCase> {};
+
+TEST_P(ImportCases, GivesThePair) {
+  const ImportResult result = Import(GetParam().listing);
+  EXPECT_EQ(result.outcome, Summary(GetParam().count));
+  EXPECT_EQ(result.stringFile, GetParam().stringFile);
+  EXPECT_EQ(result.indexFile, GetParam().indexFile);
+}
+
+// The pair of the records 0 A and 1 B.
+const std::string kIndexOfAB = Bytes({2, 0, 0, 0, 1, 0, 2, 0});
+
+INSTANTIATE_TEST_SUITE_P(
+    EdgeCases, ImportCases,
+    ::testing::Values(
+        ImportCase{"EmptyListing", "", "", Bytes({0, 0, 0, 0}), 0},
+        ImportCase{"NumbersInOrder", "0\tA\r\n1\tBC\r\n2\tD\r\n", "ABCD",
+                   Bytes({3, 0, 0, 0, 1, 0, 3, 0, 4, 0}), 3},
+        ImportCase{"FirstNumberTwo", "2\tHi\r\n", "Hi", Bytes({3, 0, 0, 0, 0, 0, 0, 0, 2, 0}), 3},
+        ImportCase{"RepeatedNumber", "0\tA\r\n1\tB\r\n1\tC\r\n", "ABC",
+                   Bytes({4, 0, 0, 0, 1, 0, 2, 0, 2, 0, 3, 0}), 4},
+        ImportCase{"EmptyText", "0\tA\r\n1\t\r\n2\tB\r\n", "AB",
+                   Bytes({3, 0, 0, 0, 1, 0, 1, 0, 2, 0}), 3},
+        ImportCase{"TabInTheLeadingWhiteSpace", "\t1\tA\r\n", "1\tA", Bytes({2, 0, 0, 0, 0, 0, 3, 0}), 2},
+        ImportCase{"LaterTabsBelongToTheText", "0\tA\tB\r\n", "A\tB", Bytes({1, 0, 0, 0, 3, 0}), 1},
+        ImportCase{"BytesBetweenCrAndLfDropped", "0\tA\rjunk\n1\tB\r\n", "AB", kIndexOfAB, 2},
+        ImportCase{"WhiteSpaceAndPlusSign", " \v +1\tA\r\n", "A", Bytes({2, 0, 0, 0, 0, 0, 1, 0}), 2},
+        ImportCase{"NumberEndsAtFirstNonDigit", "0x\tA\r\n1 one\tB\r\n", "AB", kIndexOfAB, 2},
+        ImportCase{"MinusZeroIsZero", "-0\tA\r\n1\tB\r\n", "AB", kIndexOfAB, 2},
+        ImportCase{"LinesEndingInLfAlone", "0\tA\n1\tB\n", "AB", kIndexOfAB, 2},
+        ImportCase{"LastLineWithoutLineEnd", "0\tA\r\n1\tB", "AB", kIndexOfAB, 2},
+        ImportCase{"LastLineEndingInCrAlone", "0\tA\r\n1\tB\r", "AB", kIndexOfAB, 2},
+        ImportCase{"EmptyLinesSkipped", "\r\n0\tA\r\n\n\r\n1\tB\r\n\r\n", "AB", kIndexOfAB, 2},
+        ImportCase{"ZeroByteEndsTheText", std::string("0\tA\0Z\r\n1\tB\r\n", 12), "AB", kIndexOfAB, 2},
+        ImportCase{"HighestRecordNumber", "65534\tA\r\n", "A",
+                   Bytes({0xFF, 0xFF}) + std::string(2 * 65535, '\0') + Bytes({1, 0}), 65535}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ImportTextListing, ReadsLinesOfAnyLengthWhole) {
+  // The first line outgrows the reader's 64 KiB chunk, and the second text
+  // begins in one chunk and ends in the next.
+  const std::string longText(65000, 'L');
+  const ImportResult result =
+      Import("0\tS\r" + std::string(40000, 'j') + "\n1\t" + longText + "\r\n");
+  EXPECT_EQ(result.outcome, Summary(2));
+  EXPECT_EQ(result.stringFile, "S" + longText);
+  EXPECT_EQ(result.indexFile, Bytes({2, 0, 0, 0, 1, 0, 0xE9, 0xFD}));
+}
+
+TEST(ImportTextListing, AcceptsTextsOf65535BytesInAll) {
+  const ImportResult result = Import("0\tabc\r\n1\t" + std::string(65532, 'x') + "\r\n");
+  EXPECT_EQ(result.outcome, Summary(2));
+  EXPECT_EQ(result.indexFile, Bytes({2, 0, 0, 0, 3, 0, 0xFF, 0xFF}));
+}
+
+struct RefusedCase {
+  const char* name;
+  std::string listing;
+  std::string message;
+};
+
+class RefusedListings : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedListings, StopWithAMessageNamingTheLine) {
+  EXPECT_EQ(Import(GetParam().listing).outcome, ErrorOutcome(GetParam().message));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadLines, RefusedListings,
+    ::testing::Values(
+        RefusedCase{"NoTab", "0\tA\r\n\r\nno tab\r\n",
+                    "Line 3 of the Text file has no TAB after its record number."},
+        RefusedCase{"NoNumber", "X\tA\r\n", "Line 1 of the Text file does not start with a record number."},
+        RefusedCase{"OnlyATabBeforeTheText", "0\tA\r\n\tB\r\n",
+                    "Line 2 of the Text file does not start with a record number."},
+        RefusedCase{"SignWithoutDigits", "+\tA\r\n",
+                    "Line 1 of the Text file does not start with a record number."},
+        RefusedCase{"NegativeNumber", "0\tA\n-1\tB\n", "Line 2 of the Text file has a negative record number."},
+        RefusedCase{"NumberAbove65534", "65535\tA\r\n",
+                    "Line 1 of the Text file needs more than 65535 records in the wch file."},
+        RefusedCase{"NumberFarAboveAnyCount", "0\tA\r\n99999999999999\tB\r\n",
+                    "Line 2 of the Text file needs more than 65535 records in the wch file."},
+        RefusedCase{"LowerNumberAtTheLastRecord", "65533\tA\r\n0\tB\r\n",
+                    "Line 2 of the Text file needs more than 65535 records in the wch file."},
+        RefusedCase{"TextsBeyond65535Bytes", "0\tabcd\r\n1\t" + std::string(65532, 'x') + "\r\n",
+                    "Line 2 of the Text file takes the wch file past 65535 bytes."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every write to either file is checked: each failing write or flush gives
+// the message of its file, never the summary.
+TEST(ImportTextListing, FailedWriteIsAnErrorAtEveryWrite) {
+  MemorySink countingStrings, countingIndex;
+  {
+    MemorySource listing(kExampleListing);
+    ASSERT_TRUE(ImportTextListing(listing, countingStrings, countingIndex).Succeeded());
+  }
+  for (const bool failIndex : {true, false}) {
+    const std::size_t calls = failIndex ? countingIndex.Calls() : countingStrings.Calls();
+    for (std::size_t call = 0; call < calls; ++call) {
+      SCOPED_TRACE((failIndex ? "index file call " : "string file call ") + std::to_string(call));
+      MemorySource listing(kExampleListing);
+      MemorySink strings, index;
+      (failIndex ? index : strings).FailFromCall(call);
+      EXPECT_EQ(ImportTextListing(listing, strings, index),
+                ErrorOutcome(failIndex ? "Error writing the wch index file." : "Error writing the wch file."));
+    }
+  }
+}
+
+TEST(ImportTextListing, FailedListingReadIsAnError) {
+  MemorySource listing(kExampleListing);
+  listing.FailAfter(9);
+  MemorySink strings, index;
+  EXPECT_EQ(ImportTextListing(listing, strings, index), ErrorOutcome("Error reading the Text file."));
+}
+
+}  // namespace
+}  // namespace quillmend
