@@ -1,0 +1,14 @@
+// Shows what a string file conversion reports in the program's message box:
+// a summary with the information icon, anything else as an error.
+#pragma once
+
+#include "conversion_outcome.h"
+#include "message_box.h"
+
+inline void ShowOutcome(const quillmend::ConversionOutcome& outcome) {
+  if (outcome.Succeeded()) {
+    ShowInformation(outcome.text.c_str(), outcome.caption.c_str());
+  } else {
+    ShowError(outcome.text.c_str(), outcome.caption.c_str());
+  }
+}
