@@ -1,0 +1,25 @@
+// LSF conversion: LPC polynomial to line spectral frequencies (radians in
+// (0, pi), ascending) and back. The LSFs are the roots of the sum and
+// difference polynomials of A(z), found on the cosine axis by evaluating
+// their Chebyshev series on a grid and refining each sign change by
+// bisection.
+#pragma once
+
+#include <array>
+
+#include "common/lpc_filters.h"
+
+namespace speech_codec {
+
+using LsfVector = std::array<float, kLpcOrder>;
+
+// Returns false (and leaves lsf alone) when not all ten roots are found,
+// which happens only for an unstable or degenerate A(z).
+bool LpcToLsf(const LpcCoefficients& a, LsfVector& lsf);
+LpcCoefficients LsfToLpc(const LsfVector& lsf);
+
+// Sorts the LSFs and keeps them min_gap apart and inside (min_gap, pi -
+// min_gap), so that the filter they give is stable.
+void StabiliseLsf(LsfVector& lsf, float min_gap);
+
+}  // namespace speech_codec

@@ -1,0 +1,101 @@
+#include "common/portable_math.h"
+
+#include <cmath>
+
+namespace speech_codec {
+namespace {
+
+// Taylor series of cos and sin around 0 for |x| <= pi/4, accurate to ~1e-16.
+double CosineKernel(double x) {
+  const double x2 = x * x;
+  double term = 1.0, sum = 1.0;
+  for (int n = 1; n <= 10; ++n) {
+    term *= -x2 / ((2.0 * n - 1.0) * (2.0 * n));
+    sum += term;
+  }
+  return sum;
+}
+
+double SineKernel(double x) {
+  const double x2 = x * x;
+  double term = x, sum = x;
+  for (int n = 1; n <= 10; ++n) {
+    term *= -x2 / ((2.0 * n) * (2.0 * n + 1.0));
+    sum += term;
+  }
+  return sum;
+}
+
+}  // namespace
+
+double PortableCosine(double radians) {
+  // Reduce to a multiple of pi/2 plus a remainder in [-pi/4, pi/4].
+  const double quarter = kPi / 2.0;
+  const double turns = std::floor(radians / quarter + 0.5);
+  const double rest = radians - turns * quarter;
+  const long long quadrant = static_cast<long long>(turns) & 3;
+  switch (quadrant) {
+    case 0: return CosineKernel(rest);
+    case 1: return -SineKernel(rest);
+    case 2: return -CosineKernel(rest);
+    default: return SineKernel(rest);
+  }
+}
+
+double PortableSine(double radians) { return PortableCosine(radians - kPi / 2.0); }
+
+double PortableArcCosine(double x) {
+  if (x >= 1.0) return 0.0;
+  if (x <= -1.0) return kPi;
+  // Start from a linear guess and refine with Newton's method on cos(t) = x.
+  double t = kPi / 2.0 - x * (kPi / 2.0);
+  for (int i = 0; i < 40; ++i) {
+    const double sine = PortableSine(t);
+    if (sine < 1e-12) break;
+    const double step = (PortableCosine(t) - x) / sine;
+    t += step;
+    if (t < 0.0) t = 0.0;
+    if (t > kPi) t = kPi;
+    if (std::fabs(step) < 1e-15) break;
+  }
+  return t;
+}
+
+double PortableLog2(double x) {
+  if (!(x > 0.0)) return -1000.0;
+  int exponent = 0;
+  const double mantissa = std::frexp(x, &exponent);  // exact, in [0.5, 1)
+  // ln(m) = 2 atanh((m - 1) / (m + 1)), a fast series for m near 1.
+  const double m = mantissa * std::sqrt(2.0);          // in [0.707, 1.414)
+  const double u = (m - 1.0) / (m + 1.0);
+  const double u2 = u * u;
+  double power = u, sum = 0.0;
+  for (int k = 1; k <= 41; k += 2) {
+    sum += power / k;
+    power *= u2;
+  }
+  const double ln_m = 2.0 * sum;
+  return exponent - 0.5 + ln_m * 1.4426950408889634;
+}
+
+double PortableExp2(double x) {
+  if (x > 1000.0) x = 1000.0;
+  if (x < -1000.0) x = -1000.0;
+  const double whole = std::floor(x);
+  const double fraction = (x - whole) * 0.6931471805599453;  // ln 2
+  double term = 1.0, sum = 1.0;
+  for (int n = 1; n <= 20; ++n) {
+    term *= fraction / n;
+    sum += term;
+  }
+  return std::ldexp(sum, static_cast<int>(whole));
+}
+
+short SaturateToSample(float value) {
+  if (!(value == value)) return 0;
+  if (value >= 32767.0f) return 32767;
+  if (value <= -32768.0f) return -32768;
+  return static_cast<short>(std::lrint(value));
+}
+
+}  // namespace speech_codec

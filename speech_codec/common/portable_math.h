@@ -1,0 +1,23 @@
+// Elementary functions built from the four basic operations only, so that
+// every build (x86-64 and 32-bit Windows with SSE2) computes the very same
+// bits; the C libraries' own versions differ in their last bits.
+#pragma once
+
+namespace speech_codec {
+
+inline constexpr double kPi = 3.14159265358979323846;
+
+double PortableCosine(double radians);
+double PortableSine(double radians);
+// Inverse cosine for x in [-1, 1] (clamped), in [0, pi].
+double PortableArcCosine(double x);
+// Base-2 logarithm of x > 0 (x <= 0 gives -1000).
+double PortableLog2(double x);
+double PortableExp2(double x);
+inline double PortableDbToAmplitude(double db) { return PortableExp2(db * (1.0 / 6.020599913279624)); }
+inline double PortablePowerToDb(double power) { return 3.010299956639812 * PortableLog2(power); }
+
+// Saturating conversion to a 16-bit sample; NaN gives 0.
+short SaturateToSample(float value);
+
+}  // namespace speech_codec

@@ -1,0 +1,149 @@
+#include "encoder/encoder_core.h"
+
+#include <algorithm>
+
+#include "common/algebraic_codebook.h"
+#include "common/pitch_lag.h"
+#include "encoder/fixed_codebook_search.h"
+#include "encoder/lsf_quantisation.h"
+#include "encoder/pitch_search.h"
+
+namespace speech_codec {
+namespace {
+constexpr int kOpenLoopRange = 3;   // whole samples either side of the open-loop lag
+}
+
+EncoderCore::EncoderCore(const CodecTables& tables, EncoderObserver* observer)
+    : tables_(tables), observer_(observer) {}
+
+FrameParameters EncoderCore::EncodeFrame(std::span<const float, kFrameSamples> speech) {
+  FrameParameters parameters;
+  // Short-term analysis and LSF quantisation.
+  const LpcCoefficients analysed = analyser_.Analyse(speech);
+  LsfVector lsf = previous_lsf_;
+  if (!LpcToLsf(analysed, lsf)) lsf = previous_lsf_;
+  StabiliseLsf(lsf, 0.01f);
+  if (observer_) observer_->OnFrameLsf(lsf);
+  const LsfVector prediction = lsf_predictor_.Prediction(tables_.lsf);
+  LsfVector target;
+  for (int i = 0; i < kLpcOrder; ++i) target[i] = lsf[i] - prediction[i];
+  QuantiseLsfResidual(tables_.lsf, target, LsfWeights(lsf), parameters);
+  const LsfVector coded_lsf = lsf_predictor_.Decode(tables_.lsf, parameters);
+
+  std::array<LpcCoefficients, kSubframes> coded_lpc, weighting_lpc;
+  for (int s = 0; s < kSubframes; ++s) {
+    coded_lpc[s] = LsfToLpc(InterpolateLsf(previous_coded_lsf_, coded_lsf, s));
+    weighting_lpc[s] = s == kSubframes - 1 ? analysed : LsfToLpc(InterpolateLsf(previous_lsf_, lsf, s));
+  }
+
+  // Weighted speech of the whole frame for the open-loop pitch estimates.
+  std::copy(weighted_speech_.begin() + kFrameSamples, weighted_speech_.end(), weighted_speech_.begin());
+  float* weighted = weighted_speech_.data() + kMaxPitchLag;
+  for (int s = 0; s < kSubframes; ++s) {
+    const int offset = s * kSubframeSamples;
+    float numerator_output[kSubframeSamples];
+    AnalysisFilter(BandwidthExpand(weighting_lpc[s], kWeightingNumerator), speech.data() + offset,
+                   numerator_output, kSubframeSamples, weighting_input_memory_, true);
+    SynthesisFilter(BandwidthExpand(weighting_lpc[s], kWeightingDenominator), numerator_output,
+                    weighted + offset, kSubframeSamples, weighting_output_memory_, true);
+  }
+  const int half = kFrameSamples / 2;
+  open_loop_lag_ = {OpenLoopPitch(weighted, half), OpenLoopPitch(weighted + half, half)};
+
+  for (int s = 0; s < kSubframes; ++s) {
+    EncodeSubframe(s, speech.data() + s * kSubframeSamples, coded_lpc[s], weighting_lpc[s], parameters);
+  }
+  excitation_.EndFrame();
+  previous_coded_lsf_ = coded_lsf;
+  previous_lsf_ = lsf;
+  return parameters;
+}
+
+void EncoderCore::EncodeSubframe(int s, const float* speech, const LpcCoefficients& coded_lpc,
+                                 const LpcCoefficients& weighting_lpc, FrameParameters& parameters) {
+  constexpr int L = kSubframeSamples;
+  const LpcCoefficients numerator = BandwidthExpand(weighting_lpc, kWeightingNumerator);
+  const LpcCoefficients denominator = BandwidthExpand(weighting_lpc, kWeightingDenominator);
+
+  // Target: the residual through the weighted synthesis filter, started
+  // from the error states, is the weighted speech minus the ringing of the
+  // past synthesis.
+  float residual[L], error[L], weighted_error[L], target[L];
+  AnalysisFilter(coded_lpc, speech, residual, L, speech_memory_, true);
+  SynthesisFilter(coded_lpc, residual, error, L, error_memory_, false);
+  AnalysisFilter(numerator, error, weighted_error, L, weighted_error_input_memory_, false);
+  SynthesisFilter(denominator, weighted_error, target, L, weighted_error_memory_, false);
+
+  // Impulse response of W(z) / A^(z).
+  float impulse[L];
+  {
+    float numerator_impulse[L] = {}, through_coded[L];
+    for (int i = 0; i <= kLpcOrder; ++i) numerator_impulse[i] = numerator[i];
+    FilterMemory zero{};
+    SynthesisFilter(coded_lpc, numerator_impulse, through_coded, L, zero, false);
+    zero = {};
+    SynthesisFilter(denominator, through_coded, impulse, L, zero, false);
+  }
+
+  // Adaptive codebook.
+  float* excitation = excitation_.Subframe(s);
+  int first, last;
+  if (s % 2 == 0) {
+    const int lag = open_loop_lag_[s / 2];
+    first = 3 * (lag - kOpenLoopRange) - 2;
+    last = 3 * (lag + kOpenLoopRange) + 2;
+  } else {
+    first = RelativeLagBase(previous_lag_thirds_);
+    last = first + kRelativeLagCodes - 1;
+  }
+  float filtered_adaptive[L];
+  const AdaptiveChoice adaptive = SearchAdaptiveCodebook(excitation, target, impulse, first, last, filtered_adaptive);
+  int lag_thirds = adaptive.lag_thirds;
+  if (s % 2 == 0) {
+    parameters.pitch_lag[s] = static_cast<std::uint16_t>(EncodeAbsoluteLag(lag_thirds));
+    lag_thirds = DecodeAbsoluteLag(parameters.pitch_lag[s]);
+  } else {
+    parameters.pitch_lag[s] = static_cast<std::uint16_t>(lag_thirds - first);
+    lag_thirds = DecodeRelativeLag(parameters.pitch_lag[s], previous_lag_thirds_);
+  }
+  previous_lag_thirds_ = lag_thirds;
+
+  // Fixed codebook on what the adaptive codebook leaves.
+  const int whole_lag = NearestWholeLag(lag_thirds);
+  const float sharpening = SharpeningFromPitchGain(previous_pitch_gain_);
+  float fixed_target[L], sharpened_impulse[L];
+  for (int n = 0; n < L; ++n) fixed_target[n] = target[n] - adaptive.gain * filtered_adaptive[n];
+  std::copy(impulse, impulse + L, sharpened_impulse);
+  SharpenForPitch(sharpened_impulse, whole_lag, sharpening);
+  const FixedChoice fixed = SearchFixedCodebook(fixed_target, sharpened_impulse);
+  parameters.pulse_positions[s] = static_cast<std::uint16_t>(fixed.position_code);
+  parameters.pulse_signs[s] = static_cast<std::uint16_t>(fixed.sign_code);
+  float fixed_vector[L], filtered_fixed[L];
+  BuildFixedVector(fixed.position_code, fixed.sign_code, whole_lag, sharpening, fixed_vector);
+  ConvolveSubframe(fixed_vector, impulse, filtered_fixed);
+
+  // Gains.
+  float code_energy = 0.0f;
+  for (float value : fixed_vector) code_energy += value * value;
+  const float predicted = gain_predictor_.PredictCodeGain(tables_.gain, code_energy);
+  const GainCorrelations correlations = CorrelateForGains(target, filtered_adaptive, filtered_fixed);
+  if (observer_) observer_->OnSubframeGains(correlations, predicted, code_energy);
+  parameters.gain[s] = static_cast<std::uint16_t>(QuantiseGains(tables_.gain, correlations, predicted));
+  const DecodedGains gains = DecodeGains(tables_.gain, parameters.gain[s], predicted);
+  gain_predictor_.Update(tables_.gain.code_gain_factor[parameters.gain[s]]);
+  previous_pitch_gain_ = gains.pitch;
+
+  // Excitation and the error states for the next subframe.
+  CombineExcitation(excitation, fixed_vector, gains.pitch, gains.code);
+  float synthesis[L];
+  SynthesisFilter(coded_lpc, excitation, synthesis, L, synthesis_memory_, true);
+  for (int n = 0; n < L; ++n) {
+    error[n] = speech[n] - synthesis[n];
+    weighted_error[n] = target[n] - gains.pitch * filtered_adaptive[n] - gains.code * filtered_fixed[n];
+  }
+  std::copy(error + L - kLpcOrder, error + L, error_memory_.begin());
+  std::copy(error + L - kLpcOrder, error + L, weighted_error_input_memory_.begin());
+  std::copy(weighted_error + L - kLpcOrder, weighted_error + L, weighted_error_memory_.begin());
+}
+
+}  // namespace speech_codec

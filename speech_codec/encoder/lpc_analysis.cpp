@@ -1,0 +1,80 @@
+#include "encoder/lpc_analysis.h"
+
+#include <algorithm>
+
+#include "common/portable_math.h"
+
+namespace speech_codec {
+namespace {
+
+constexpr int kRisingLength = 200;
+constexpr int kFallingLength = kAnalysisWindow - kRisingLength;
+
+struct AnalysisShape {
+  std::array<float, kAnalysisWindow> window{};
+  std::array<double, kLpcOrder + 1> lag_window{};
+  AnalysisShape() {
+    // Half a Hann window up to the peak, a quarter cosine down from it.
+    for (int n = 0; n < kRisingLength; ++n) {
+      window[n] = static_cast<float>(0.54 - 0.46 * PortableCosine(kPi * n / (kRisingLength - 1)));
+    }
+    for (int n = 0; n < kFallingLength; ++n) {
+      window[kRisingLength + n] = static_cast<float>(PortableCosine(0.5 * kPi * (n + 1) / (kFallingLength + 1)));
+    }
+    // Gaussian lag window for 60 Hz of bandwidth expansion: exp(-(2 pi f k / fs)^2 / 2).
+    for (int k = 0; k <= kLpcOrder; ++k) {
+      const double w = 2.0 * kPi * 60.0 * k / 8000.0;
+      lag_window[k] = PortableExp2(-0.5 * w * w * 1.4426950408889634);
+    }
+    lag_window[0] = 1.0001;  // white-noise correction, about -40 dB
+  }
+};
+
+const AnalysisShape& Shape() {
+  static const AnalysisShape shape;
+  return shape;
+}
+
+}  // namespace
+
+LpcAnalyser::LpcAnalyser() { Shape(); }
+
+LpcCoefficients LevinsonDurbin(const std::array<double, kLpcOrder + 1>& r) {
+  std::array<double, kLpcOrder + 1> a{}, previous{};
+  a[0] = 1.0;
+  double error = r[0];
+  for (int i = 1; i <= kLpcOrder; ++i) {
+    double accumulator = r[i];
+    for (int j = 1; j < i; ++j) accumulator += a[j] * r[i - j];
+    double reflection = -accumulator / error;
+    // A reflection of magnitude 1 or more would make the filter unstable;
+    // stop the recursion there instead.
+    if (!(reflection > -0.9999 && reflection < 0.9999)) break;
+    previous = a;
+    for (int j = 1; j < i; ++j) a[j] = previous[j] + reflection * previous[i - j];
+    a[i] = reflection;
+    error *= 1.0 - reflection * reflection;
+  }
+  LpcCoefficients out;
+  for (int i = 0; i <= kLpcOrder; ++i) out[i] = static_cast<float>(a[i]);
+  return out;
+}
+
+LpcCoefficients LpcAnalyser::Analyse(std::span<const float, kFrameSamples> frame) {
+  std::copy(buffer_.begin() + kFrameSamples, buffer_.end(), buffer_.begin());
+  std::copy(frame.begin(), frame.end(), buffer_.begin() + kAnalysisHistory);
+  const AnalysisShape& shape = Shape();
+  std::array<float, kAnalysisWindow> windowed;
+  for (int n = 0; n < kAnalysisWindow; ++n) windowed[n] = buffer_[n] * shape.window[n];
+  std::array<double, kLpcOrder + 1> r{};
+  for (int k = 0; k <= kLpcOrder; ++k) {
+    double sum = 0.0;
+    for (int n = k; n < kAnalysisWindow; ++n) sum += static_cast<double>(windowed[n]) * windowed[n - k];
+    r[k] = sum * shape.lag_window[k];
+  }
+  // A floor on the energy keeps silence well defined: a flat spectrum.
+  r[0] = std::max(r[0], 1.0);
+  return LevinsonDurbin(r);
+}
+
+}  // namespace speech_codec

@@ -1,0 +1,27 @@
+// Pitch search: an open-loop estimate per half frame on the weighted speech,
+// then a closed-loop search of the adaptive codebook around it, to a third of
+// a sample, that matches the filtered past excitation to the target.
+#pragma once
+
+namespace speech_codec {
+
+// Open-loop lag (whole samples) of length samples at speech[0 ..), with
+// speech[-kMaxPitchLag ..) valid. Favours short lags over their multiples.
+int OpenLoopPitch(const float* weighted_speech, int length);
+
+struct AdaptiveChoice {
+  int lag_thirds;
+  float gain;  // unquantised, in [0, 1.2]
+};
+
+// Tries every lag in [first, last] (thirds) and returns the one whose vector,
+// filtered by impulse_response, best matches target. excitation points at the
+// subframe start with its history before it; on return excitation[0 .. 40)
+// holds the chosen lag's vector and filtered[0 .. 40) its filtered version.
+AdaptiveChoice SearchAdaptiveCodebook(float* excitation, const float* target, const float* impulse_response,
+                                      int first_lag_thirds, int last_lag_thirds, float* filtered);
+
+// y = x * h over one subframe (zero initial state).
+void ConvolveSubframe(const float* x, const float* h, float* y);
+
+}  // namespace speech_codec
