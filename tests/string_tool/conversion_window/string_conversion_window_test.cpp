@@ -1,0 +1,118 @@
+// Both convert buttons of quillmend.exe, driven through its windows: the
+// files are chosen in the file dialogs, the outcome is read from the message
+// box, and the files written are checked byte for byte.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "quillmend_under_test.h"
+#include "window_driver.h"
+
+namespace window_driver {
+namespace {
+
+constexpr int kExportButton = 10259;
+constexpr int kImportButton = 10260;
+
+const std::string kPairIndex("\x05\x00\x00\x00\x03\x00\x05\x00\x00\x00\x05\x00\x0A\x00", 14);
+const std::string kPairStrings = "YesNoAbort";
+const std::string kListing = "0\tYes\r\n1\tNo\r\n4\tAbort\r\n";
+
+std::string ReadTestFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
+std::set<std::string> FileNames(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+struct MessageBoxSeen {
+  std::string caption;
+  std::string text;
+};
+
+// Presses the button, reads the message box it brings up and closes it.
+MessageBoxSeen PressAndRead(QuillmendUnderTest& quillmend, int button) {
+  Click(quillmend.Control(button));
+  HWND box = nullptr;
+  WaitUntil([&] {
+    const auto boxes = quillmend.program().Windows({.className = "#32770", .owner = quillmend.frame()});
+    box = boxes.empty() ? nullptr : boxes.front();
+    return box != nullptr;
+  });
+  if (box == nullptr) return {"<no message box>", ""};
+  MessageBoxSeen seen{ReadText(box), ReadText(FindControl(box, 0xFFFF))};
+  Click(FindControl(box, IDOK));
+  EXPECT_TRUE(WaitUntilGone(box));
+  return seen;
+}
+
+void ExpectBox(const MessageBoxSeen& seen, const char* caption, const char* text) {
+  EXPECT_EQ(seen.caption, caption);
+  EXPECT_EQ(seen.text, text);
+}
+
+class StringConversionWindows : public ::testing::Test {
+ protected:
+  void ChooseBoth(const std::string& stringFile, const std::string& listing) {
+    ASSERT_TRUE(quillmend_.ready());
+    ASSERT_TRUE(quillmend_.ChooseStringFile(stringFile));
+    ASSERT_TRUE(quillmend_.ChooseTextListing(listing));
+  }
+  void TearDown() override { EXPECT_EQ(quillmend_.ExitWithButton(), 1); }
+
+  std::string folder_ = TestFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  QuillmendUnderTest quillmend_;
+};
+
+TEST_F(StringConversionWindows, PairRoundTripsThroughBothButtons) {
+  ASSERT_TRUE(WriteTestFile(folder_ + "strings.wch", kPairStrings));
+  ASSERT_TRUE(WriteTestFile(folder_ + "strings.idx", kPairIndex));
+  ChooseBoth(folder_ + "strings.wch", folder_ + "strings.txt");
+
+  ExpectBox(PressAndRead(quillmend_, kExportButton), "wch Text File Generated",
+            "5 records written to text file.");
+  EXPECT_EQ(ReadTestFile(folder_ + "strings.txt"), kListing);
+
+  ASSERT_TRUE(WriteTestFile(folder_ + "strings.wch", "other texts"));
+  ExpectBox(PressAndRead(quillmend_, kImportButton), "wch Generated", "5 records written to wch file.");
+  EXPECT_EQ(ReadTestFile(folder_ + "strings.wch"), kPairStrings);
+  EXPECT_EQ(ReadTestFile(folder_ + "strings.idx"), kPairIndex);
+  EXPECT_EQ(FileNames(folder_), (std::set<std::string>{"strings.wch", "strings.idx", "strings.txt"}));
+}
+
+TEST_F(StringConversionWindows, ExportOfAPairThatCannotBeOpenedShowsAnError) {
+  ChooseBoth(folder_ + "missing.wch", folder_ + "strings.txt");
+  ExpectBox(PressAndRead(quillmend_, kExportButton), "Error", "Error opening the wch file.");
+  EXPECT_EQ(FileNames(folder_), std::set<std::string>{});
+}
+
+TEST_F(StringConversionWindows, ImportFailuresLeaveTheOldPair) {
+  ASSERT_TRUE(WriteTestFile(folder_ + "strings.wch", kPairStrings));
+  ASSERT_TRUE(WriteTestFile(folder_ + "strings.idx", kPairIndex));
+  ChooseBoth(folder_ + "strings.wch", folder_ + "missing.txt");
+  ExpectBox(PressAndRead(quillmend_, kImportButton), "Error", "Error opening the Text file.");
+
+  ASSERT_TRUE(WriteTestFile(folder_ + "bad.txt", "0\tA\r\n1 B\r\n"));
+  ASSERT_TRUE(quillmend_.ChooseTextListing(folder_ + "bad.txt"));
+  ExpectBox(PressAndRead(quillmend_, kImportButton), "Error",
+            "Line 2 of the Text file has no TAB after its record number.");
+
+  EXPECT_EQ(ReadTestFile(folder_ + "strings.wch"), kPairStrings);
+  EXPECT_EQ(ReadTestFile(folder_ + "strings.idx"), kPairIndex);
+  EXPECT_EQ(FileNames(folder_), (std::set<std::string>{"strings.wch", "strings.idx", "bad.txt"}));
+}
+
+}  // namespace
+}  // namespace window_driver
