@@ -1,0 +1,24 @@
+#include "voxpak_command_line.h"
+
+namespace quillmend {
+
+std::optional<std::string> VoxpakCommandLine(std::string_view startFolder,
+                                             std::string_view batchFolder, std::string_view name) {
+  std::string line;
+  line.reserve(startFolder.size() + batchFolder.size() + name.size() + 20);
+  line += '"';
+  line += startFolder;
+  line += "voxpak.exe";
+  line += '"';
+  line += " -c ";
+  line += '"';
+  line += batchFolder;
+  line += name;
+  line += '"';
+  if (line.size() > kLongestCommandLine) {
+    return std::nullopt;
+  }
+  return line;
+}
+
+}  // namespace quillmend
