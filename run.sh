@@ -3,6 +3,7 @@
 #   ./run.sh demo    build, then compress and expand the bundled speech sample
 #   ./run.sh test    build every target and run every test
 #   ./run.sh build   build every target and install the programs into dist/
+#   ./run.sh bench   build natively and measure the speech codec beside reference codecs
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
@@ -12,6 +13,7 @@ build_packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest
                 g++-mingw-w64-i686 binutils-mingw-w64-i686)
 wine_packages=(wine wine32:i386 xvfb xauth fonts-wine imagemagick)
 speech_packages=(asterisk-core-sounds-en-wav codec2-examples)
+bench_packages=(pkg-config libbcg729-dev libspeex-dev libopus-dev libcodec2-dev)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -69,9 +71,20 @@ run_tests() {
   return $status
 }
 
+run_bench() {
+  ensure_packages "${build_packages[@]}" "${speech_packages[@]}" "${bench_packages[@]}"
+  if ! compgen -G 'corpus/eval/*.wav' >/dev/null; then
+    bash tools/make_corpus.sh "$root"
+  fi
+  cmake --preset native >/dev/null
+  cmake --build --preset native -j "$jobs" --target codec_bench
+  build/native/bin/codec_bench corpus/eval
+}
+
 case "${1:-}" in
   build) build_all; install_dist ;;
   test) run_tests ;;
   demo) build_all; install_dist; bash tools/demo.sh "$root" ;;
-  *) echo "usage: $0 demo|test|build" >&2; exit 2 ;;
+  bench) run_bench ;;
+  *) echo "usage: $0 demo|test|build|bench" >&2; exit 2 ;;
 esac

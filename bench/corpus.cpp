@@ -1,0 +1,56 @@
+#include "corpus.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "sample_rates.h"
+#include "wave_reader.h"
+
+namespace bench {
+
+double Corpus::Seconds() const {
+  std::size_t samples = 0;
+  for (const CorpusFile& file : files) samples += file.pcm.size();
+  return static_cast<double>(samples) / kSpeechRate;
+}
+
+CorpusLoad LoadCorpus(const std::filesystem::path& folder) {
+  CorpusLoad load;
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
+    load.error = folder.string() + ": no such folder (tools/make_corpus.sh makes corpus/eval)";
+    return load;
+  }
+  std::vector<std::filesystem::path> paths;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".wav") paths.push_back(entry.path());
+  }
+  if (error) {
+    load.error = folder.string() + ": cannot be listed: " + error.message();
+    return load;
+  }
+  if (paths.empty()) {
+    load.error = folder.string() + ": holds no .wav file (tools/make_corpus.sh makes corpus/eval)";
+    return load;
+  }
+  // Name order, so that every run pools the files alike.
+  std::sort(paths.begin(), paths.end());
+  for (const auto& path : paths) {
+    WaveParseResult wave = ReadWaveFile(path);
+    if (!wave.ok) {
+      load.error = wave.error;
+      return load;
+    }
+    CorpusFile file{.name = path.filename().string(), .pcm = std::move(wave.samples), .speech = {}};
+    file.speech.assign(file.pcm.begin(), file.pcm.end());
+    load.corpus.files.push_back(std::move(file));
+  }
+  if (load.corpus.Seconds() == 0.0) {
+    load.error = folder.string() + ": its wave files hold no samples";
+    return load;
+  }
+  load.ok = true;
+  return load;
+}
+
+}  // namespace bench

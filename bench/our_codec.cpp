@@ -1,0 +1,114 @@
+#include "our_codec.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "eight_bit.h"
+#include "input_anchor.h"
+#include "sample_rates.h"
+#include "speech_codec/speech_codec.h"
+
+namespace bench {
+namespace {
+
+using speech_codec::kFrameBytes;
+using speech_codec::kFrameSamples;
+using speech_codec::kOutputBytesPerFrame;
+
+class OurEncoder final : public FrameEncoder {
+ public:
+  std::size_t Encode(std::span<const std::int16_t> pcm, std::span<std::uint8_t> packet) override {
+    encoder_.EncodeFrame(pcm.first<kFrameSamples>(), packet.first<kFrameBytes>());
+    return kFrameBytes;
+  }
+
+ private:
+  speech_codec::Encoder encoder_;
+};
+
+class OurCoreDecoder final : public FrameDecoder {
+ public:
+  void Decode(std::span<const std::uint8_t> packet, std::span<std::int16_t> output) override {
+    decoder_.DecodeFrame(packet.first<kFrameBytes>(), output.first<kFrameSamples>());
+  }
+
+ private:
+  speech_codec::Decoder decoder_;
+};
+
+// The output stage's bytes, read back on the 16-bit scale.
+void WriteEightBit(const std::array<std::uint8_t, kOutputBytesPerFrame>& bytes, std::span<std::int16_t> output) {
+  std::transform(bytes.begin(), bytes.end(), output.begin(), EightBitToSixteen);
+}
+
+class OurPipelineDecoder final : public FrameDecoder {
+ public:
+  void Decode(std::span<const std::uint8_t> packet, std::span<std::int16_t> output) override {
+    std::array<std::int16_t, kFrameSamples> synthesis;
+    std::array<std::uint8_t, kOutputBytesPerFrame> bytes;
+    decoder_.DecodeFrame(packet.first<kFrameBytes>(), synthesis);
+    output_stage_.ProcessFrame(synthesis, bytes);
+    WriteEightBit(bytes, output);
+  }
+
+ private:
+  speech_codec::Decoder decoder_;
+  speech_codec::OutputStage output_stage_;
+};
+
+class OutputStageOnInput final : public FrameDecoder {
+ public:
+  void Decode(std::span<const std::uint8_t> packet, std::span<std::int16_t> output) override {
+    const std::array<std::int16_t, kFrameSamples> input = AnchorFrame(packet);
+    std::array<std::uint8_t, kOutputBytesPerFrame> bytes;
+    output_stage_.ProcessFrame(input, bytes);
+    WriteEightBit(bytes, output);
+  }
+
+ private:
+  speech_codec::OutputStage output_stage_;
+};
+
+}  // namespace
+
+Codec MakeOurCodec() {
+  static_assert(kFrameSamples == kAnchorFrameSamples);
+  DecoderVariant core{kSpeechRate, kFrameSamples, [] { return std::make_unique<OurCoreDecoder>(); },
+                      RowSpec{"ours: core (8 kHz synthesis)", RowRole::kOursCore},
+                      RowSpec{"ours: core + plain 8-bit", RowRole::kOursCorePlain}};
+  DecoderVariant pipeline{kOutputRate, kOutputBytesPerFrame, [] { return std::make_unique<OurPipelineDecoder>(); },
+                          RowSpec{"ours: pipeline (22050 Hz 8-bit)", RowRole::kOursPipeline}, std::nullopt};
+  return Codec{.name = "ours",
+               .frame_samples = kFrameSamples,
+               .max_packet_bytes = kFrameBytes,
+               .make_encoder = [] { return std::make_unique<OurEncoder>(); },
+               .decoders = {std::move(core), std::move(pipeline)}};
+}
+
+DecoderVariant OurOutputStageOnInput() {
+  return DecoderVariant{kOutputRate, kOutputBytesPerFrame, [] { return std::make_unique<OutputStageOnInput>(); },
+                        RowSpec{"input + our 8-bit stage", RowRole::kAnchor}, std::nullopt};
+}
+
+SilenceCheck CheckOurSilence() {
+  constexpr int kFrames = 50;  // one second
+  speech_codec::Encoder encoder;
+  speech_codec::Decoder decoder;
+  speech_codec::OutputStage output_stage;
+  const std::array<std::int16_t, kFrameSamples> silence{};
+  SilenceCheck check{.core_silent = true, .output_silent = true};
+  for (int f = 0; f < kFrames; ++f) {
+    std::array<std::uint8_t, kFrameBytes> frame;
+    std::array<std::int16_t, kFrameSamples> synthesis;
+    std::array<std::uint8_t, kOutputBytesPerFrame> bytes;
+    encoder.EncodeFrame(silence, frame);
+    decoder.DecodeFrame(frame, synthesis);
+    output_stage.ProcessFrame(synthesis, bytes);
+    check.core_silent = check.core_silent && std::all_of(synthesis.begin(), synthesis.end(), [](auto s) { return s == 0; });
+    check.output_silent = check.output_silent && std::all_of(bytes.begin(), bytes.end(), [](auto b) { return b == 128; });
+  }
+  return check;
+}
+
+}  // namespace bench

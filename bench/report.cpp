@@ -1,0 +1,162 @@
+#include "report.h"
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "hiss_meter.h"
+#include "loudness_distortion.h"
+#include "segmental_snr.h"
+
+namespace bench {
+namespace {
+
+constexpr const char* kG729a = "G.729A";
+
+std::string MachineDescription() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string line;
+  std::string model = "unknown processor";
+  while (std::getline(cpuinfo, line)) {
+    if (line.rfind("model name", 0) == 0 && line.find(':') != std::string::npos) {
+      model = line.substr(line.find(':') + 2);
+      break;
+    }
+  }
+  return model + ", " + std::to_string(std::thread::hardware_concurrency()) + " hardware threads";
+}
+
+std::string Figure(const std::optional<double>& value, int decimals) {
+  if (!value) return "-";
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, *value);
+  return text;
+}
+
+void PrintTable(const std::vector<ReportRow>& rows) {
+  std::printf("%-33s %6s %6s %7s %6s %8s %9s %7s %7s %7s\n", "", "rate", "delay", "segSNR", "LSD", "loudness",
+              "hiss", "encode", "decode", "enc+dec");
+  std::printf("%-33s %6s %6s %7s %6s %8s %9s %7s %7s %7s\n", "", "kbit/s", "ms", "dB", "dB", "sone", ">4.5k dB",
+              "ms/s", "ms/s", "ms/s");
+  bool anchors_started = false;
+  for (const ReportRow& row : rows) {
+    if (row.role == RowRole::kAnchor && !anchors_started) {
+      std::printf("anchors (no codec):\n");
+      anchors_started = true;
+    }
+    std::optional<double> total;
+    if (row.encode_ms_per_second && row.decode_ms_per_second) {
+      total = *row.encode_ms_per_second + *row.decode_ms_per_second;
+    }
+    std::printf("%-33s %6s %6s %7.2f %6.2f %8.3f %9s %7s %7s %7s\n", row.label.c_str(),
+                Figure(row.bit_rate_kbps, 2).c_str(), Figure(row.delay_ms, 2).c_str(), row.scores.segmental_snr_db,
+                row.scores.log_spectral_distortion_db, row.scores.loudness_distortion_sone,
+                Figure(row.hiss_db, 1).c_str(), Figure(row.encode_ms_per_second, 2).c_str(),
+                Figure(row.decode_ms_per_second, 2).c_str(), Figure(total, 2).c_str());
+  }
+}
+
+const ReportRow* FindRow(const std::vector<ReportRow>& rows, const std::function<bool(const ReportRow&)>& wanted) {
+  for (const ReportRow& row : rows) {
+    if (wanted(row)) return &row;
+  }
+  return nullptr;
+}
+
+const char* Verdict(bool met) { return met ? "met" : "NOT met"; }
+
+// Ours against one other row on the three scores; true when ours is at
+// least as good on all three (strictly better when strict).
+bool Compare(const ReportRow& ours, const ReportRow& other, bool strict) {
+  const Scores& a = ours.scores;
+  const Scores& b = other.scores;
+  std::printf("    segSNR %+.2f dB, LSD %+.2f dB, loudness %+.3f sone (ours minus %s)\n",
+              a.segmental_snr_db - b.segmental_snr_db, a.log_spectral_distortion_db - b.log_spectral_distortion_db,
+              a.loudness_distortion_sone - b.loudness_distortion_sone, other.label.c_str());
+  if (strict) {
+    return a.segmental_snr_db > b.segmental_snr_db && a.log_spectral_distortion_db < b.log_spectral_distortion_db &&
+           a.loudness_distortion_sone < b.loudness_distortion_sone;
+  }
+  return a.segmental_snr_db >= b.segmental_snr_db && a.log_spectral_distortion_db <= b.log_spectral_distortion_db &&
+         a.loudness_distortion_sone <= b.loudness_distortion_sone;
+}
+
+void PrintTargets(const std::vector<ReportRow>& rows) {
+  const ReportRow* core = FindRow(rows, [](const ReportRow& r) { return r.role == RowRole::kOursCore; });
+  const ReportRow* pipeline = FindRow(rows, [](const ReportRow& r) { return r.role == RowRole::kOursPipeline; });
+  const ReportRow* g729a =
+      FindRow(rows, [](const ReportRow& r) { return r.role == RowRole::kReference && r.codec == kG729a; });
+  if (core == nullptr || pipeline == nullptr || g729a == nullptr) return;
+
+  std::printf("\nTargets:\n");
+  std::printf("  core at least as good as G.729A on every score:\n");
+  const bool core_met = Compare(*core, *g729a, false);
+  std::printf("    -> %s\n", Verdict(core_met));
+
+  std::printf("  pipeline better than every reference through plain 8-bit on every score:\n");
+  bool pipeline_met = true;
+  for (const ReportRow& row : rows) {
+    if (row.role == RowRole::kReferencePlain) pipeline_met = Compare(*pipeline, row, true) && pipeline_met;
+  }
+  std::printf("    -> %s\n", Verdict(pipeline_met));
+
+  if (core->encode_ms_per_second && pipeline->decode_ms_per_second && g729a->encode_ms_per_second &&
+      g729a->decode_ms_per_second) {
+    const double ours = *core->encode_ms_per_second + *pipeline->decode_ms_per_second;
+    const double theirs = *g729a->encode_ms_per_second + *g729a->decode_ms_per_second;
+    std::printf("  encode + decode (8-bit stage included) faster than G.729A's:\n");
+    std::printf("    ours %.2f ms/s, G.729A %.2f ms/s (ours takes %.0f%% of its time)\n    -> %s\n", ours, theirs,
+                100.0 * ours / theirs, Verdict(ours < theirs));
+  }
+
+  std::printf("  core against each reference as it is:\n");
+  for (const ReportRow& row : rows) {
+    if (row.role == RowRole::kReference) Compare(*core, row, false);
+  }
+}
+
+void PrintLegend() {
+  std::printf(
+      "\nWhat the figures are (all pooled over the corpus). Each output is aligned with its input: the delay\n"
+      "shown is found by cross-correlation at 22050 Hz over the whole corpus, and the output is resampled\n"
+      "to 8000 Hz at that delay by the bench's resampler (flat to 3800 Hz, 90 dB down from 4000 Hz); the\n"
+      "input is passed through the same filter, so a perfect output scores perfectly.\n"
+      "  rate      bits produced per second of audio encoded\n"
+      "  delay     how much later the output comes than the input\n"
+      "  segSNR    segmental SNR: mean over active 20 ms frames of the frame's SNR held to %.0f..%.0f dB; a frame\n"
+      "            is active when it is within 40 dB of the file's loudest frame (higher is better)\n"
+      "  LSD       log-spectral distortion: mean over active 20 ms frames (Hann, 10 ms hop, 256-point FFT) of\n"
+      "            the RMS difference of the log power spectra from 125 to 3781 Hz, floored 50 dB below the\n"
+      "            frame's peak (lower is better)\n"
+      "  loudness  Bark-band loudness distortion: mean over all frames of the summed absolute difference in\n"
+      "            specific loudness (Zwicker's law, threshold in quiet) of the 16 critical bands 100-3700 Hz,\n"
+      "            with active speech played at %.0f dB SPL, in sone (lower is better)\n"
+      "  hiss      power of the 22050 Hz output above %.1f kHz, over the whole corpus, relative to the\n"
+      "            active speech level of the input\n"
+      "  encode, decode   process CPU time per second of audio; ours decoding to 22050 Hz includes the\n"
+      "            8-bit stage; plain 8-bit conversions are the bench's and are not timed\n"
+      "  + plain 8-bit    the output resampled to 22050 Hz, rounded to the nearest unsigned 8-bit value\n"
+      "            (no dither, no shaping), and brought back to 8000 Hz\n",
+      kSegmentalSnrFloorDb, kSegmentalSnrCeilingDb, kListeningLevelDbSpl, kHissBandStartHz / 1000.0);
+}
+
+}  // namespace
+
+void PrintReport(const RunDescription& run, const std::vector<ReportRow>& rows,
+                 const std::optional<SilenceCheck>& silence) {
+  std::printf("Speech codec bench: %s, %zu files, %.1f s of 8000 Hz speech\n", run.corpus_folder.c_str(), run.files,
+              run.seconds);
+  std::printf("Machine: %s; CPU times are medians of %d runs\n\n", MachineDescription().c_str(), run.runs);
+  PrintTable(rows);
+  if (silence) {
+    std::printf("\nDigital silence in: core synthesis all zero: %s; 8-bit output all 128: %s\n",
+                silence->core_silent ? "yes" : "NO", silence->output_silent ? "yes" : "NO");
+  } else {
+    std::printf("\nOur codec is not in this build (the speech_codec_core library was not there to link).\n");
+  }
+  PrintTargets(rows);
+  PrintLegend();
+}
+
+}  // namespace bench

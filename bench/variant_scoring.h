@@ -1,0 +1,41 @@
+// Scores one decoder's output over the corpus: finds the codec's delay,
+// aligns every file, and makes the report's rows for the output as it is
+// and, for 8000 Hz outputs, through the plain 8-bit conversion.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "codec.h"
+#include "corpus.h"
+#include "report_row.h"
+#include "scoring.h"
+
+namespace bench {
+
+// The corpus's inputs as every variant's scoring needs them. Outputs are
+// compared with the inputs passed through the same resampling filter (flat
+// to 3800 Hz) that aligns them, so that a perfect codec scores perfectly.
+struct CorpusReference {
+  explicit CorpusReference(const Corpus& corpus);
+  CorpusReference(const CorpusReference&) = delete;
+  CorpusReference& operator=(const CorpusReference&) = delete;
+
+  std::vector<std::vector<double>> speech;          // each input, band-limited, at 8000 Hz
+  std::vector<ScoringReference> files;              // over speech
+  std::vector<std::vector<double>> at_output_rate;  // each input at 22050 Hz, for the delay search
+};
+
+struct DecodedVariant {
+  std::string codec;
+  const DecoderVariant* decoder;
+  std::vector<std::vector<std::int16_t>> outputs;  // per file, at the decoder's output rate
+  std::optional<double> bit_rate_kbps;
+  std::optional<double> encode_ms_per_second;
+  std::optional<double> decode_ms_per_second;
+};
+
+std::vector<ReportRow> ScoreVariant(const DecodedVariant& decoded, const CorpusReference& reference);
+
+}  // namespace bench
