@@ -1,0 +1,333 @@
+// Quillmend's frame window, main dialog and file choice, driven through the
+// real program's windows.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "file_dialog.h"
+#include "quillmend_under_test.h"
+#include "window_driver.h"
+
+namespace window_driver {
+namespace {
+
+constexpr int kExport = 10259;
+constexpr int kImport = 10260;
+constexpr int kBrowseString = 10255;
+constexpr int kBrowseText = 10256;
+constexpr int kStringPath = 10257;
+constexpr int kTextPath = 10258;
+constexpr int kBatch = 10206;
+constexpr int kNoId = -1;
+
+struct TemplateControl {
+  const char* className;
+  int id;
+  const char* text;
+  int x, y, width, height;  // dialog units
+  DWORD style;              // besides child and visible; a border is checked apart
+  bool border;
+  bool modalFrame;          // WS_EX_DLGMODALFRAME
+};
+
+constexpr DWORD kFramedButton = BS_PUSHBUTTON | BS_CENTER | BS_VCENTER | WS_TABSTOP;
+constexpr DWORD kPathField = ES_LEFT | ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP;
+
+// The main dialog's controls in template order.
+constexpr TemplateControl kDialogControls[] = {
+    {"Button", kExport, "*.wch ====>> Text", 24, 21, 84, 20, kFramedButton, false, true},
+    {"Button", kImport, "Text ====>> *.wch", 124, 21, 84, 20, kFramedButton, false, true},
+    {"Static", kNoId, "Text File", 28, 44, 48, 11, SS_LEFT | SS_CENTERIMAGE | WS_GROUP, false, false},
+    {"Static", kNoId, "*.wch File", 28, 74, 48, 11, SS_LEFT | SS_CENTERIMAGE | WS_GROUP, false, false},
+    {"Button", 1, "Exit", 240, 12, 41, 14, BS_DEFPUSHBUTTON | WS_TABSTOP, false, false},
+    {"Button", kNoId, "", 16, 7, 213, 102, BS_GROUPBOX, false, false},
+    {"Button", kBrowseText, ". . .", 210, 56, 15, 15, kFramedButton, false, true},
+    {"Button", kBrowseString, ". . .", 210, 86, 15, 15, kFramedButton, false, true},
+    {"Edit", kTextPath, "", 26, 56, 180, 15, kPathField, true, false},
+    {"Edit", kStringPath, "", 26, 86, 180, 15, kPathField, true, false},
+    {"Button", kBatch, "*.wav -> *.lh", 240, 31, 41, 14, BS_PUSHBUTTON | WS_TABSTOP, false, false},
+};
+
+// The style bits a template sets; the dialog manager and the control's own
+// state (disabled, focus) may change the others.
+constexpr DWORD kTemplateStyleBits = 0xFFFF | WS_TABSTOP | WS_GROUP | WS_CHILD | WS_VISIBLE;
+
+RECT FittedFrameRect(HWND dialog) {
+  const RECT inner = ScreenRect(dialog);
+  const int width = inner.right - inner.left + 4 * GetSystemMetrics(SM_CXEDGE);
+  const int height = inner.bottom - inner.top + 4 * GetSystemMetrics(SM_CYEDGE) +
+                     GetSystemMetrics(SM_CYCAPTION);
+  return {300, 200, 300 + width, 200 + height};
+}
+
+bool IsFitted(const QuillmendUnderTest& quillmend) {
+  return SameRect(ScreenRect(quillmend.frame()), FittedFrameRect(quillmend.dialog()));
+}
+
+void ExpectConvertButtonsEnabled(const QuillmendUnderTest& quillmend, bool enabled) {
+  EXPECT_EQ(IsWindowEnabled(quillmend.Control(kExport)) != FALSE, enabled);
+  EXPECT_EQ(IsWindowEnabled(quillmend.Control(kImport)) != FALSE, enabled);
+}
+
+// Every top-level dialog box of the program that is showing: file dialogs and
+// message boxes alike.
+std::size_t ShowingDialogBoxes(const QuillmendUnderTest& quillmend, RunningProgram& program) {
+  return program.Windows({.className = "#32770", .owner = quillmend.frame()}).size();
+}
+
+TEST(QuillmendShell, FrameWindowIsFittedAroundTheDialog) {
+  QuillmendUnderTest quillmend;
+  ASSERT_TRUE(quillmend.ready());
+  HWND frame = quillmend.frame();
+  HWND dialog = quillmend.dialog();
+  ASSERT_TRUE(WaitUntil([&] { return IsFitted(quillmend); }))
+      << Describe(ScreenRect(frame)) << " instead of " << Describe(FittedFrameRect(dialog));
+
+  EXPECT_EQ(ClassName(frame), "MainWindow");
+  EXPECT_EQ(ReadText(frame), "Quillmend");
+  const DWORD frameStyle = static_cast<DWORD>(GetWindowLongA(frame, GWL_STYLE));
+  EXPECT_EQ(frameStyle & ~(WS_VISIBLE | WS_CLIPSIBLINGS), DWORD{0x02CF0000});
+  EXPECT_EQ(GetWindowLongA(frame, GWL_EXSTYLE) & ~WS_EX_WINDOWEDGE, 0);
+  EXPECT_EQ(GetClassLongA(frame, GCL_STYLE), 0u);
+  EXPECT_EQ(GetClassLongA(frame, GCL_CBWNDEXTRA), 30u);
+  EXPECT_EQ(GetParent(frame), nullptr);
+  EXPECT_EQ(GetMenu(frame), nullptr);
+
+  // The dialog's client area starts at the corner of the frame's.
+  EXPECT_EQ(ClassName(dialog), "#32770");
+  POINT dialogCorner{0, 0};
+  MapWindowPoints(dialog, frame, &dialogCorner, 1);
+  EXPECT_EQ(dialogCorner.x, 0);
+  EXPECT_EQ(dialogCorner.y, 0);
+  const DWORD dialogStyle = static_cast<DWORD>(GetWindowLongA(dialog, GWL_STYLE));
+  EXPECT_EQ(dialogStyle & (WS_CHILD | WS_BORDER | DS_SETFONT | WS_CAPTION | WS_POPUP),
+            DWORD{WS_CHILD | WS_BORDER | DS_SETFONT});
+  const DialogBaseUnits units = BaseUnitsOfFont("MS Sans Serif", 8);
+  RECT client{};
+  GetClientRect(dialog, &client);
+  EXPECT_TRUE(SameRect(client, DialogUnitsToPixels(units, 0, 0, 288, 124))) << Describe(client);
+
+  // No control takes the keyboard focus at the start.
+  GUITHREADINFO input{sizeof input};
+  ASSERT_TRUE(GetGUIThreadInfo(quillmend.program().threadId(), &input));
+  EXPECT_FALSE(input.hwndFocus != nullptr && IsChild(dialog, input.hwndFocus));
+
+  EXPECT_TRUE(TakeScreenshot(QUILLMEND_SCREENSHOT_FOLDER "/quillmend_main_window.png"));
+
+  // Moving the frame leaves it where it was put; resizing or maximising it
+  // puts it back at its fitted place.
+  const RECT fitted = ScreenRect(frame);
+  ASSERT_TRUE(SetWindowPos(frame, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
+  ASSERT_TRUE(Ask(frame, WM_NULL));
+  const RECT moved = ScreenRect(frame);
+  EXPECT_EQ(moved.left, 40);
+  EXPECT_EQ(moved.top, 30);
+  EXPECT_EQ(moved.right - moved.left, fitted.right - fitted.left);
+  EXPECT_EQ(moved.bottom - moved.top, fitted.bottom - fitted.top);
+
+  ASSERT_TRUE(SetWindowPos(frame, nullptr, 10, 10, 700, 500, SWP_NOZORDER | SWP_NOACTIVATE));
+  EXPECT_TRUE(WaitUntil([&] { return SameRect(ScreenRect(frame), fitted); }))
+      << "after a resize: " << Describe(ScreenRect(frame));
+
+  PostMessageA(frame, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  EXPECT_TRUE(WaitUntil([&] { return IsZoomed(frame) && SameRect(ScreenRect(frame), fitted); }))
+      << "after maximising: " << Describe(ScreenRect(frame));
+
+  EXPECT_EQ(quillmend.ExitWithButton(), 1);
+}
+
+TEST(QuillmendShell, DialogHoldsItsControlsInTemplateOrder) {
+  QuillmendUnderTest quillmend;
+  ASSERT_TRUE(quillmend.ready());
+  const DialogBaseUnits units = BaseUnitsOfFont("MS Sans Serif", 8);
+  const auto controls = Children(quillmend.dialog());
+  ASSERT_EQ(controls.size(), std::size(kDialogControls));
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const TemplateControl& expected = kDialogControls[i];
+    HWND control = controls[i];
+    SCOPED_TRACE(std::string("control ") + std::to_string(i) + " \"" + expected.text + "\"");
+    EXPECT_EQ(ClassName(control), expected.className);
+    EXPECT_EQ(static_cast<short>(GetDlgCtrlID(control)), expected.id);
+    EXPECT_EQ(ReadText(control), expected.text);
+    const RECT place = RectInParent(control);
+    const RECT templatePlace =
+        DialogUnitsToPixels(units, expected.x, expected.y, expected.width, expected.height);
+    EXPECT_TRUE(SameRect(place, templatePlace))
+        << Describe(place) << " instead of " << Describe(templatePlace);
+    const DWORD style = static_cast<DWORD>(GetWindowLongA(control, GWL_STYLE));
+    const DWORD exStyle = static_cast<DWORD>(GetWindowLongA(control, GWL_EXSTYLE));
+    EXPECT_EQ(style & kTemplateStyleBits, expected.style | WS_CHILD | WS_VISIBLE);
+    // The dialog manager may draw a field's border as a sunken client edge.
+    EXPECT_EQ((style & WS_BORDER) != 0 || (exStyle & WS_EX_CLIENTEDGE) != 0, expected.border);
+    EXPECT_EQ((exStyle & WS_EX_DLGMODALFRAME) != 0, expected.modalFrame);
+  }
+  // Only the browse buttons, Exit and the batch button respond at the start.
+  ExpectConvertButtonsEnabled(quillmend, false);
+  for (int id : {kBrowseString, kBrowseText, 1, kBatch}) {
+    EXPECT_TRUE(IsWindowEnabled(quillmend.Control(id))) << id;
+  }
+  EXPECT_EQ(quillmend.ExitWithCloseBox(), 1);
+}
+
+TEST(QuillmendShell, ProgramCarriesItsResourcesInUsEnglish) {
+  HMODULE program = LoadLibraryExA(WindowsPath(QUILLMEND_EXE).c_str(), nullptr,
+                                   LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(program, nullptr);
+  const WORD usEnglish = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+  EXPECT_NE(FindResourceExA(program, RT_DIALOG, "QuillmendDialog", usEnglish), nullptr);
+  EXPECT_NE(FindResourceExA(program, RT_DIALOG, MAKEINTRESOURCEA(24100), usEnglish), nullptr);
+  EXPECT_NE(FindResourceExA(program, RT_VERSION, MAKEINTRESOURCEA(1), usEnglish), nullptr);
+
+  // Icon group 1220: one image, 32 x 32 in 16 colours.
+  HRSRC group = FindResourceExA(program, RT_GROUP_ICON, MAKEINTRESOURCEA(1220), usEnglish);
+  ASSERT_NE(group, nullptr);
+  const auto* bytes = static_cast<const BYTE*>(LockResource(LoadResource(program, group)));
+  ASSERT_GE(SizeofResource(program, group), 6u + 14u);
+  const auto word = [&](int at) { return static_cast<int>(bytes[at] | bytes[at + 1] << 8); };
+  EXPECT_EQ(word(4), 1);  // image count
+  EXPECT_EQ(bytes[6], 32);   // width
+  EXPECT_EQ(bytes[7], 32);   // height
+  EXPECT_EQ(bytes[8], 16);   // colours
+  EXPECT_EQ(word(12), 4);    // bits per pixel
+  FreeLibrary(program);
+}
+
+TEST(QuillmendShell, BothKindsOfFileMustBeChosenToConvert) {
+  DeleteUserRegistryKey(kQuillmendSettingsKey);
+  const std::string data = TestFolder("both\\data");
+  const std::string lists = TestFolder("both\\lists");
+  ASSERT_TRUE(WriteTestFile(data + "strings.wch"));
+  ASSERT_TRUE(WriteTestFile(data + "first.txt"));
+  ASSERT_TRUE(WriteTestFile(data + "second.txt"));
+  QuillmendUnderTest quillmend;
+  ASSERT_TRUE(quillmend.ready());
+
+  // The string file's dialog, in a fresh profile: reading the remembered
+  // folder creates the settings key, which holds no folder yet.
+  Click(quillmend.Control(kBrowseString));
+  HWND stringDialog = quillmend.WaitForOwnedDialog("Open wch File");
+  ASSERT_NE(stringDialog, nullptr);
+  EXPECT_TRUE(UserRegistryKeyExists(kQuillmendPathsKey));
+  EXPECT_EQ(ReadUserRegistryText(kQuillmendPathsKey, "Campaign"), std::nullopt);
+  EXPECT_EQ(ReadText(FileNameBox(stringDialog)), "*.wch");
+  EXPECT_EQ(ShownFileType(stringDialog), "Theater wch File");
+  EXPECT_EQ(FileTypeCount(stringDialog), 1);
+  EXPECT_TRUE(IsWindowVisible(FindControl(stringDialog, kHelpButtonId)));
+  HWND readOnlyBox = FindControl(stringDialog, kReadOnlyBoxId);
+  EXPECT_TRUE(readOnlyBox == nullptr || !IsWindowVisible(readOnlyBox));
+  ASSERT_TRUE(ChooseFile(stringDialog, data + "strings.wch"));
+  EXPECT_TRUE(WaitUntil([&] { return ReadText(quillmend.Control(kStringPath)) == data + "strings.wch"; }));
+  EXPECT_EQ(ReadText(quillmend.Control(kTextPath)), "");
+  ExpectConvertButtonsEnabled(quillmend, false);
+  DWORD storedSize = 0;
+  EXPECT_EQ(ReadUserRegistryText(kQuillmendPathsKey, "Campaign", &storedSize), data);
+  EXPECT_EQ(storedSize, data.size() + 1);  // the terminating NUL is counted
+
+  // The text listing's dialog opens in the remembered folder and lists only
+  // text files there. A name that doesn't exist yet, in a folder that does,
+  // is accepted.
+  Click(quillmend.Control(kBrowseText));
+  HWND textDialog = quillmend.WaitForOwnedDialog("Open wch Text File");
+  ASSERT_NE(textDialog, nullptr);
+  EXPECT_EQ(ReadText(FileNameBox(textDialog)), "*.txt");
+  EXPECT_EQ(ShownFileType(textDialog), "Text wch File");
+  EXPECT_EQ(FileTypeCount(textDialog), 1);
+  EXPECT_EQ(ShownFolderName(textDialog), "data");
+  EXPECT_TRUE(WaitUntil([&] { return ListedEntryCount(textDialog) == 2; }))
+      << ListedEntryCount(textDialog) << " entries listed";
+  ASSERT_TRUE(ChooseFile(textDialog, lists + "new.txt"));
+  EXPECT_TRUE(WaitUntil([&] { return ReadText(quillmend.Control(kTextPath)) == lists + "new.txt"; }));
+  ExpectConvertButtonsEnabled(quillmend, true);
+  EXPECT_EQ(ReadUserRegistryText(kQuillmendPathsKey, "Campaign"), lists);
+
+  // A cancelled choice changes nothing and shows no message: when the next
+  // dialog opens it is the only one showing.
+  Click(quillmend.Control(kBrowseString));
+  stringDialog = quillmend.WaitForOwnedDialog("Open wch File");
+  ASSERT_NE(stringDialog, nullptr);
+  EXPECT_EQ(ShownFolderName(stringDialog), "lists");
+  ASSERT_TRUE(CancelDialog(stringDialog));
+  Click(quillmend.Control(kBrowseText));
+  textDialog = quillmend.WaitForOwnedDialog("Open wch Text File");
+  ASSERT_NE(textDialog, nullptr);
+  EXPECT_EQ(ShowingDialogBoxes(quillmend, quillmend.program()), 1u);
+  ASSERT_TRUE(CancelDialog(textDialog));
+  EXPECT_EQ(ReadText(quillmend.Control(kStringPath)), data + "strings.wch");
+  EXPECT_EQ(ReadText(quillmend.Control(kTextPath)), lists + "new.txt");
+  ExpectConvertButtonsEnabled(quillmend, true);
+  EXPECT_EQ(ReadUserRegistryText(kQuillmendPathsKey, "Campaign"), lists);
+
+  EXPECT_EQ(quillmend.ExitWithButton(), 1);
+}
+
+TEST(QuillmendShell, TextListingAloneLeavesConvertButtonsDisabled) {
+  DeleteUserRegistryKey(kQuillmendSettingsKey);
+  QuillmendUnderTest quillmend;
+  ASSERT_TRUE(quillmend.ready());
+  // A file in a drive's root remembers the root with its "\".
+  ASSERT_TRUE(quillmend.ChooseTextListing("C:\\quillmend-root.txt"));
+  ExpectConvertButtonsEnabled(quillmend, false);
+  EXPECT_EQ(ReadText(quillmend.Control(kStringPath)), "");
+  EXPECT_EQ(ReadUserRegistryText(kQuillmendPathsKey, "Campaign"), "C:\\");
+  const std::string data = TestFolder("alone");
+  ASSERT_TRUE(quillmend.ChooseStringFile(data + "strings.wch"));
+  ExpectConvertButtonsEnabled(quillmend, true);
+  EXPECT_EQ(quillmend.ExitWithCloseBox(), 1);
+}
+
+TEST(QuillmendShell, NextRunOpensInTheRememberedFolder) {
+  const std::string folder = TestFolder("remembered");
+  ASSERT_TRUE(WriteTestFile(folder + "strings.wch"));
+  ASSERT_TRUE(WriteTestFile(folder + "notes.txt"));
+  // As this program stores it (NUL counted) and as another writer might (not).
+  for (const DWORD extra : {1, 0}) {
+    SCOPED_TRACE(extra == 1 ? "stored with its NUL" : "stored without a NUL");
+    DeleteUserRegistryKey(kQuillmendSettingsKey);
+    ASSERT_TRUE(WriteUserRegistryText(kQuillmendPathsKey, "Campaign", folder,
+                                      static_cast<DWORD>(folder.size()) + extra));
+    QuillmendUnderTest quillmend;
+    ASSERT_TRUE(quillmend.ready());
+    Click(quillmend.Control(kBrowseString));
+    HWND dialog = quillmend.WaitForOwnedDialog("Open wch File");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(ShownFolderName(dialog), "remembered");
+    EXPECT_TRUE(WaitUntil([&] { return ListedEntryCount(dialog) == 1; }))
+        << ListedEntryCount(dialog) << " entries listed";
+    ASSERT_TRUE(CancelDialog(dialog));
+    EXPECT_EQ(quillmend.ExitWithButton(), 1);
+  }
+}
+
+TEST(QuillmendShell, FailedChoiceIsReportedAndChangesNothing) {
+  DeleteUserRegistryKey(kQuillmendSettingsKey);
+  const std::string data = TestFolder("failed");
+  // A folder that exists, and a path in it of 258 characters, too long for
+  // the 256-byte buffer. (Longer ones overrun the dialog's own buffers under
+  // Wine.)
+  const std::string deep = TestFolder("failed\\" + std::string(150, 'd'));
+  const std::string tooLong = deep + std::string(258 - deep.size() - 4, 'n') + ".wch";
+  QuillmendUnderTest quillmend;
+  ASSERT_TRUE(quillmend.ready());
+  ASSERT_TRUE(quillmend.ChooseStringFile(data + "strings.wch"));
+
+  Click(quillmend.Control(kBrowseString));
+  HWND dialog = quillmend.WaitForOwnedDialog("Open wch File");
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(TypeAndOpen(dialog, tooLong));
+  HWND box = quillmend.WaitForOwnedDialog("Error");
+  ASSERT_NE(box, nullptr);
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_EQ(ReadText(FindControl(box, 0xFFFF)), "File open error# 12291");
+  Click(FindControl(box, IDOK));
+  ASSERT_TRUE(WaitUntilGone(box));
+
+  EXPECT_EQ(ReadText(quillmend.Control(kStringPath)), data + "strings.wch");
+  EXPECT_EQ(ReadUserRegistryText(kQuillmendPathsKey, "Campaign"), data);
+  ExpectConvertButtonsEnabled(quillmend, false);
+  EXPECT_EQ(quillmend.ExitWithButton(), 1);
+}
+
+}  // namespace
+}  // namespace window_driver
