@@ -8,7 +8,7 @@
 namespace bench {
 namespace {
 
-constexpr std::size_t kFlushSamples = 480;  // 60 ms
+constexpr std::size_t kFlushSamples = 800;  // 100 ms, the longest delay searched
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 // Runs a codec over the corpus: every file with a fresh encoder or decoder,
-// the file padded with 60 ms of silence and up to a whole frame so that the
+// the file padded with 100 ms of silence and up to a whole frame so that the
 // codec's delay does not cut off the end of the speech.
 #pragma once
 
