@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace speech_codec {
 namespace {
@@ -16,8 +17,8 @@ std::vector<double> Spectrum(const std::int16_t* x) {
   for (int k = 0; k < kBins; ++k) {
     double re = 0.0, im = 0.0;
     for (int n = 0; n < kSegment; ++n) {
-      const double window = 0.5 - 0.5 * std::cos(2.0 * M_PI * n / (kSegment - 1));
-      const double angle = M_PI * k * n / kBins * (kBins / 128.0) * 2.0;
+      const double window = 0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * n / (kSegment - 1));
+      const double angle = std::numbers::pi * k * n / kBins * (kBins / 128.0) * 2.0;
       re += window * x[n] * std::cos(angle);
       im -= window * x[n] * std::sin(angle);
     }
@@ -58,6 +59,43 @@ QualityScores QualityAccumulator::Finish() const {
   if (snr_segments_ > 0) scores.segmental_snr_db = snr_sum_ / snr_segments_;
   if (sd_segments_ > 0) scores.spectral_distortion_db = sd_sum_ / sd_segments_;
   return scores;
+}
+
+std::vector<std::int16_t> ExpandedTo8k(const std::vector<std::uint8_t>& wide) {
+  std::vector<std::int16_t> out(wide.size() * 160 / 441);
+  const int half = 64;
+  const double cutoff = 3900.0 / 22050.0 * 2.0;
+  for (std::size_t m = 0; m < out.size(); ++m) {
+    const double centre = m * 441.0 / 160.0;
+    const long long base = static_cast<long long>(centre);
+    double sum = 0.0;
+    for (long long k = base - half; k <= base + half; ++k) {
+      if (k < 0 || k >= static_cast<long long>(wide.size())) continue;
+      const double t = k - centre;
+      const double x = std::numbers::pi * cutoff * t;
+      const double sinc = x == 0.0 ? 1.0 : std::sin(x) / x;
+      const double window = 0.5 + 0.5 * std::cos(std::numbers::pi * t / (half + 1));
+      sum += (wide[k] - 128.0) * 256.0 * cutoff * sinc * window;
+    }
+    out[m] = static_cast<std::int16_t>(std::lround(std::clamp(sum, -32768.0, 32767.0)));
+  }
+  return out;
+}
+
+int BestAlignment(const std::vector<std::int16_t>& original, const std::vector<std::int16_t>& decoded, int max_delay) {
+  int best = 0;
+  double best_correlation = -1e300;
+  for (int delay = -max_delay; delay <= max_delay; ++delay) {
+    double correlation = 0.0;
+    for (std::size_t n = max_delay; n + max_delay < original.size() && n + max_delay < decoded.size(); ++n) {
+      correlation += double(original[n]) * decoded[n + delay];
+    }
+    if (correlation > best_correlation) {
+      best_correlation = correlation;
+      best = delay;
+    }
+  }
+  return best;
 }
 
 }  // namespace speech_codec

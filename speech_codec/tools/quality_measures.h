@@ -27,4 +27,12 @@ class QualityAccumulator {
   int snr_segments_ = 0, sd_segments_ = 0;
 };
 
+// 22050 Hz unsigned 8-bit samples back to 8000 Hz 16-bit (a long
+// windowed-sinc interpolator, for measuring only).
+std::vector<std::int16_t> ExpandedTo8k(const std::vector<std::uint8_t>& wide);
+
+// The delay (in 8 kHz samples, within +-max_delay) at which decoded best
+// matches original.
+int BestAlignment(const std::vector<std::int16_t>& original, const std::vector<std::int16_t>& decoded, int max_delay);
+
 }  // namespace speech_codec

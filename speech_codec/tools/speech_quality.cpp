@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <numbers>
 #include <cstdio>
 
 #include "output/resampler.h"
@@ -18,28 +19,6 @@ using namespace speech_codec;
 
 namespace {
 
-// Back from 22050 Hz 8-bit to 8000 Hz: a long windowed-sinc interpolator.
-std::vector<std::int16_t> BackTo8k(const std::vector<std::uint8_t>& wide) {
-  std::vector<std::int16_t> out(wide.size() * 160 / 441);
-  const int half = 64;
-  const double cutoff = 3900.0 / 22050.0 * 2.0;
-  for (std::size_t m = 0; m < out.size(); ++m) {
-    const double centre = m * 441.0 / 160.0;
-    const long long base = static_cast<long long>(centre);
-    double sum = 0.0;
-    for (long long k = base - half; k <= base + half; ++k) {
-      if (k < 0 || k >= static_cast<long long>(wide.size())) continue;
-      const double t = k - centre;
-      const double x = M_PI * cutoff * t;
-      const double sinc = x == 0.0 ? 1.0 : std::sin(x) / x;
-      const double window = 0.5 + 0.5 * std::cos(M_PI * t / (half + 1));
-      sum += (wide[k] - 128.0) * 256.0 * cutoff * sinc * window;
-    }
-    out[m] = static_cast<std::int16_t>(std::lround(std::clamp(sum, -32768.0, 32767.0)));
-  }
-  return out;
-}
-
 // Power above 4.5 kHz of the 22050 Hz output, in dB relative to full scale.
 double HighBandLevelDb(const std::vector<std::uint8_t>& wide) {
   // High-pass by subtracting a 4.5 kHz low-pass (windowed sinc).
@@ -49,9 +28,9 @@ double HighBandLevelDb(const std::vector<std::uint8_t>& wide) {
   for (std::size_t m = half; m + half < wide.size(); ++m) {
     double low = 0.0;
     for (int k = -half; k <= half; ++k) {
-      const double x = M_PI * cutoff * k;
+      const double x = std::numbers::pi * cutoff * k;
       const double sinc = k == 0 ? 1.0 : std::sin(x) / x;
-      low += (wide[m + k] - 128.0) * cutoff * sinc * (0.5 + 0.5 * std::cos(M_PI * k / (half + 1)));
+      low += (wide[m + k] - 128.0) * cutoff * sinc * (0.5 + 0.5 * std::cos(std::numbers::pi * k / (half + 1)));
     }
     const double high = (wide[m] - 128.0) - low;
     power += high * high;
@@ -90,7 +69,7 @@ int main(int argc, char** argv) {
     cpu += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     seconds += frames * kFrameSamples / 8000.0;
     core.Add(pcm, synthesis, 0);
-    pipeline.Add(pcm, BackTo8k(wide), kResamplerDelaySamples);
+    pipeline.Add(pcm, ExpandedTo8k(wide), kResamplerDelaySamples);
     high_band_db_sum += HighBandLevelDb(wide);
     ++files;
   }

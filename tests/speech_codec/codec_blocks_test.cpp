@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 
 #include "common/bit_packing.h"
@@ -175,13 +176,13 @@ std::vector<float> ResampleFrames(const std::vector<float>& input) {
 TEST(Resampler, GivesAContinuousToneDelayedByItsStatedDelay) {
   for (double frequency : {200.0, 1000.0, 3000.0}) {
     std::vector<float> input(50 * kFrameSamples);
-    for (std::size_t n = 0; n < input.size(); ++n) input[n] = 10000.0f * std::sin(2.0 * M_PI * frequency * n / 8000.0);
+    for (std::size_t n = 0; n < input.size(); ++n) input[n] = 10000.0f * std::sin(2.0 * std::numbers::pi * frequency * n / 8000.0);
     const auto output = ResampleFrames(input);
     ASSERT_EQ(output.size(), 50u * kOutputBytesPerFrame);
     double worst = 0.0;
     for (std::size_t m = 441; m < output.size(); ++m) {
       const double t = m / 22050.0 - kResamplerDelaySamples / 8000.0;
-      worst = std::max(worst, std::fabs(output[m] - 10000.0 * std::sin(2.0 * M_PI * frequency * t)));
+      worst = std::max(worst, std::fabs(output[m] - 10000.0 * std::sin(2.0 * std::numbers::pi * frequency * t)));
     }
     EXPECT_LT(worst, frequency < 3000.0 ? 150.0 : 1500.0) << frequency << " Hz";
   }
@@ -226,8 +227,8 @@ TEST(NoiseShapingQuantiser, MovesRoundingNoiseOutOfTheSpeechBand) {
     for (int k = 1; k < N * 4000 / 22050; k += 7) {
       double re = 0, im = 0;
       for (int n = 0; n < N; ++n) {
-        re += e[n] * std::cos(2 * M_PI * k * n / N);
-        im += e[n] * std::sin(2 * M_PI * k * n / N);
+        re += e[n] * std::cos(2 * std::numbers::pi * k * n / N);
+        im += e[n] * std::sin(2 * std::numbers::pi * k * n / N);
       }
       power += re * re + im * im;
     }

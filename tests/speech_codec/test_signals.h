@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdint>
 #include <vector>
 
@@ -21,7 +22,7 @@ inline std::vector<std::int16_t> SpeechLikeSignal(int frames) {
   double phase = 0.0;
   for (int n = 0; n < length; ++n) {
     const double t = n / 8000.0;
-    const double pitch = 110.0 + 30.0 * std::sin(2.0 * M_PI * 0.7 * t);
+    const double pitch = 110.0 + 30.0 * std::sin(2.0 * std::numbers::pi * 0.7 * t);
     phase += pitch / 8000.0;
     double excitation = 0.0;
     if (phase >= 1.0) {
@@ -30,14 +31,14 @@ inline std::vector<std::int16_t> SpeechLikeSignal(int frames) {
     }
     double x = excitation * 6000.0;
     for (int f = 0; f < 3; ++f) {
-      const double r = std::exp(-M_PI * bandwidths[f] / 8000.0);
-      const double c = 2.0 * r * std::cos(2.0 * M_PI * formants[f] / 8000.0);
+      const double r = std::exp(-std::numbers::pi * bandwidths[f] / 8000.0);
+      const double c = 2.0 * r * std::cos(2.0 * std::numbers::pi * formants[f] / 8000.0);
       const double y = x + c * state[f][0] - r * r * state[f][1];
       state[f][1] = state[f][0];
       state[f][0] = y;
       x = y * (1.0 - r);
     }
-    const double syllable = std::sin(2.0 * M_PI * 2.0 * t);
+    const double syllable = std::sin(2.0 * std::numbers::pi * 2.0 * t);
     const double envelope = syllable > -0.3 ? 0.4 + 0.6 * std::fabs(syllable) : 0.0;
     raw[n] = x * envelope;
   }
