@@ -42,7 +42,10 @@ ensure_packages() {
 jobs=$(nproc 2>/dev/null || echo 2)
 
 build_preset() {
-  cmake --preset "$1" >/dev/null
+  # The native tests compare their results with the Windows build's.
+  local extra=()
+  [ "$1" = native ] && extra=(-DWINDOWS_BUILD_DIR="$root/build/windows")
+  cmake --preset "$1" "${extra[@]}" >/dev/null
   cmake --build --preset "$1" -j "$jobs"
 }
 
