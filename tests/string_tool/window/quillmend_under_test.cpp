@@ -8,12 +8,6 @@
 namespace window_driver {
 namespace {
 
-constexpr int kExitButton = 1;
-constexpr int kBrowseStringFile = 10255;
-constexpr int kBrowseTextListing = 10256;
-constexpr int kStringFilePath = 10257;
-constexpr int kTextListingPath = 10258;
-
 // The frame is at its fitted place once the dialog is shown inside it.
 HWND WaitForFittedDialog(HWND frame) {
   HWND dialog = nullptr;
@@ -65,11 +59,11 @@ bool QuillmendUnderTest::ChooseThrough(int browseButton, const char* dialogTitle
 }
 
 bool QuillmendUnderTest::ChooseStringFile(const std::string& path) {
-  return ChooseThrough(kBrowseStringFile, "Open wch File", kStringFilePath, path);
+  return ChooseThrough(kBrowseStringFileButton, "Open wch File", kStringFilePathField, path);
 }
 
 bool QuillmendUnderTest::ChooseTextListing(const std::string& path) {
-  return ChooseThrough(kBrowseTextListing, "Open wch Text File", kTextListingPath, path);
+  return ChooseThrough(kBrowseTextListingButton, "Open wch Text File", kTextListingPathField, path);
 }
 
 int QuillmendUnderTest::ExitWithButton() {

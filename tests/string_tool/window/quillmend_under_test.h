@@ -21,6 +21,16 @@
 
 namespace window_driver {
 
+// The main dialog's controls.
+inline constexpr int kExitButton = 1;
+inline constexpr int kBatchButton = 10206;
+inline constexpr int kBrowseStringFileButton = 10255;
+inline constexpr int kBrowseTextListingButton = 10256;
+inline constexpr int kStringFilePathField = 10257;
+inline constexpr int kTextListingPathField = 10258;
+inline constexpr int kExportButton = 10259;
+inline constexpr int kImportButton = 10260;
+
 // The program's settings key below HKEY_CURRENT_USER, and the key of the
 // remembered folder.
 inline constexpr char kQuillmendSettingsKey[] = "Software\\Tallowmere\\Duneloft";

@@ -13,13 +13,6 @@
 namespace window_driver {
 namespace {
 
-constexpr int kExport = 10259;
-constexpr int kImport = 10260;
-constexpr int kBrowseString = 10255;
-constexpr int kBrowseText = 10256;
-constexpr int kStringPath = 10257;
-constexpr int kTextPath = 10258;
-constexpr int kBatch = 10206;
 constexpr int kNoId = -1;
 
 struct TemplateControl {
@@ -37,17 +30,17 @@ constexpr DWORD kPathField = ES_LEFT | ES_AUTOHSCROLL | ES_READONLY | WS_TABSTOP
 
 // The main dialog's controls in template order.
 constexpr TemplateControl kDialogControls[] = {
-    {"Button", kExport, "*.wch ====>> Text", 24, 21, 84, 20, kFramedButton, false, true},
-    {"Button", kImport, "Text ====>> *.wch", 124, 21, 84, 20, kFramedButton, false, true},
+    {"Button", kExportButton, "*.wch ====>> Text", 24, 21, 84, 20, kFramedButton, false, true},
+    {"Button", kImportButton, "Text ====>> *.wch", 124, 21, 84, 20, kFramedButton, false, true},
     {"Static", kNoId, "Text File", 28, 44, 48, 11, SS_LEFT | SS_CENTERIMAGE | WS_GROUP, false, false},
     {"Static", kNoId, "*.wch File", 28, 74, 48, 11, SS_LEFT | SS_CENTERIMAGE | WS_GROUP, false, false},
-    {"Button", 1, "Exit", 240, 12, 41, 14, BS_DEFPUSHBUTTON | WS_TABSTOP, false, false},
+    {"Button", kExitButton, "Exit", 240, 12, 41, 14, BS_DEFPUSHBUTTON | WS_TABSTOP, false, false},
     {"Button", kNoId, "", 16, 7, 213, 102, BS_GROUPBOX, false, false},
-    {"Button", kBrowseText, ". . .", 210, 56, 15, 15, kFramedButton, false, true},
-    {"Button", kBrowseString, ". . .", 210, 86, 15, 15, kFramedButton, false, true},
-    {"Edit", kTextPath, "", 26, 56, 180, 15, kPathField, true, false},
-    {"Edit", kStringPath, "", 26, 86, 180, 15, kPathField, true, false},
-    {"Button", kBatch, "*.wav -> *.lh", 240, 31, 41, 14, BS_PUSHBUTTON | WS_TABSTOP, false, false},
+    {"Button", kBrowseTextListingButton, ". . .", 210, 56, 15, 15, kFramedButton, false, true},
+    {"Button", kBrowseStringFileButton, ". . .", 210, 86, 15, 15, kFramedButton, false, true},
+    {"Edit", kTextListingPathField, "", 26, 56, 180, 15, kPathField, true, false},
+    {"Edit", kStringFilePathField, "", 26, 86, 180, 15, kPathField, true, false},
+    {"Button", kBatchButton, "*.wav -> *.lh", 240, 31, 41, 14, BS_PUSHBUTTON | WS_TABSTOP, false, false},
 };
 
 // The style bits a template sets; the dialog manager and the control's own
@@ -67,8 +60,8 @@ bool IsFitted(const QuillmendUnderTest& quillmend) {
 }
 
 void ExpectConvertButtonsEnabled(const QuillmendUnderTest& quillmend, bool enabled) {
-  EXPECT_EQ(IsWindowEnabled(quillmend.Control(kExport)) != FALSE, enabled);
-  EXPECT_EQ(IsWindowEnabled(quillmend.Control(kImport)) != FALSE, enabled);
+  EXPECT_EQ(IsWindowEnabled(quillmend.Control(kExportButton)) != FALSE, enabled);
+  EXPECT_EQ(IsWindowEnabled(quillmend.Control(kImportButton)) != FALSE, enabled);
 }
 
 // Every top-level dialog box of the program that is showing: file dialogs and
@@ -165,7 +158,7 @@ TEST(QuillmendShell, DialogHoldsItsControlsInTemplateOrder) {
   }
   // Only the browse buttons, Exit and the batch button respond at the start.
   ExpectConvertButtonsEnabled(quillmend, false);
-  for (int id : {kBrowseString, kBrowseText, 1, kBatch}) {
+  for (int id : {kBrowseStringFileButton, kBrowseTextListingButton, kExitButton, kBatchButton}) {
     EXPECT_TRUE(IsWindowEnabled(quillmend.Control(id))) << id;
   }
   EXPECT_EQ(quillmend.ExitWithCloseBox(), 1);
@@ -206,7 +199,7 @@ TEST(QuillmendShell, BothKindsOfFileMustBeChosenToConvert) {
 
   // The string file's dialog, in a fresh profile: reading the remembered
   // folder creates the settings key, which holds no folder yet.
-  Click(quillmend.Control(kBrowseString));
+  Click(quillmend.Control(kBrowseStringFileButton));
   HWND stringDialog = quillmend.WaitForOwnedDialog("Open wch File");
   ASSERT_NE(stringDialog, nullptr);
   EXPECT_TRUE(UserRegistryKeyExists(kQuillmendPathsKey));
@@ -218,8 +211,8 @@ TEST(QuillmendShell, BothKindsOfFileMustBeChosenToConvert) {
   HWND readOnlyBox = FindControl(stringDialog, kReadOnlyBoxId);
   EXPECT_TRUE(readOnlyBox == nullptr || !IsWindowVisible(readOnlyBox));
   ASSERT_TRUE(ChooseFile(stringDialog, data + "strings.wch"));
-  EXPECT_TRUE(WaitUntil([&] { return ReadText(quillmend.Control(kStringPath)) == data + "strings.wch"; }));
-  EXPECT_EQ(ReadText(quillmend.Control(kTextPath)), "");
+  EXPECT_TRUE(WaitUntil([&] { return ReadText(quillmend.Control(kStringFilePathField)) == data + "strings.wch"; }));
+  EXPECT_EQ(ReadText(quillmend.Control(kTextListingPathField)), "");
   ExpectConvertButtonsEnabled(quillmend, false);
   DWORD storedSize = 0;
   EXPECT_EQ(ReadUserRegistryText(kQuillmendPathsKey, "Campaign", &storedSize), data);
@@ -228,7 +221,7 @@ TEST(QuillmendShell, BothKindsOfFileMustBeChosenToConvert) {
   // The text listing's dialog opens in the remembered folder and lists only
   // text files there. A name that doesn't exist yet, in a folder that does,
   // is accepted.
-  Click(quillmend.Control(kBrowseText));
+  Click(quillmend.Control(kBrowseTextListingButton));
   HWND textDialog = quillmend.WaitForOwnedDialog("Open wch Text File");
   ASSERT_NE(textDialog, nullptr);
   EXPECT_EQ(ReadText(FileNameBox(textDialog)), "*.txt");
@@ -238,24 +231,24 @@ TEST(QuillmendShell, BothKindsOfFileMustBeChosenToConvert) {
   EXPECT_TRUE(WaitUntil([&] { return ListedEntryCount(textDialog) == 2; }))
       << ListedEntryCount(textDialog) << " entries listed";
   ASSERT_TRUE(ChooseFile(textDialog, lists + "new.txt"));
-  EXPECT_TRUE(WaitUntil([&] { return ReadText(quillmend.Control(kTextPath)) == lists + "new.txt"; }));
+  EXPECT_TRUE(WaitUntil([&] { return ReadText(quillmend.Control(kTextListingPathField)) == lists + "new.txt"; }));
   ExpectConvertButtonsEnabled(quillmend, true);
   EXPECT_EQ(ReadUserRegistryText(kQuillmendPathsKey, "Campaign"), lists);
 
   // A cancelled choice changes nothing and shows no message: when the next
   // dialog opens it is the only one showing.
-  Click(quillmend.Control(kBrowseString));
+  Click(quillmend.Control(kBrowseStringFileButton));
   stringDialog = quillmend.WaitForOwnedDialog("Open wch File");
   ASSERT_NE(stringDialog, nullptr);
   EXPECT_EQ(ShownFolderName(stringDialog), "lists");
   ASSERT_TRUE(CancelDialog(stringDialog));
-  Click(quillmend.Control(kBrowseText));
+  Click(quillmend.Control(kBrowseTextListingButton));
   textDialog = quillmend.WaitForOwnedDialog("Open wch Text File");
   ASSERT_NE(textDialog, nullptr);
   EXPECT_EQ(ShowingDialogBoxes(quillmend, quillmend.program()), 1u);
   ASSERT_TRUE(CancelDialog(textDialog));
-  EXPECT_EQ(ReadText(quillmend.Control(kStringPath)), data + "strings.wch");
-  EXPECT_EQ(ReadText(quillmend.Control(kTextPath)), lists + "new.txt");
+  EXPECT_EQ(ReadText(quillmend.Control(kStringFilePathField)), data + "strings.wch");
+  EXPECT_EQ(ReadText(quillmend.Control(kTextListingPathField)), lists + "new.txt");
   ExpectConvertButtonsEnabled(quillmend, true);
   EXPECT_EQ(ReadUserRegistryText(kQuillmendPathsKey, "Campaign"), lists);
 
@@ -269,7 +262,7 @@ TEST(QuillmendShell, TextListingAloneLeavesConvertButtonsDisabled) {
   // A file in a drive's root remembers the root with its "\".
   ASSERT_TRUE(quillmend.ChooseTextListing("C:\\quillmend-root.txt"));
   ExpectConvertButtonsEnabled(quillmend, false);
-  EXPECT_EQ(ReadText(quillmend.Control(kStringPath)), "");
+  EXPECT_EQ(ReadText(quillmend.Control(kStringFilePathField)), "");
   EXPECT_EQ(ReadUserRegistryText(kQuillmendPathsKey, "Campaign"), "C:\\");
   const std::string data = TestFolder("alone");
   ASSERT_TRUE(quillmend.ChooseStringFile(data + "strings.wch"));
@@ -289,7 +282,7 @@ TEST(QuillmendShell, NextRunOpensInTheRememberedFolder) {
                                       static_cast<DWORD>(folder.size()) + extra));
     QuillmendUnderTest quillmend;
     ASSERT_TRUE(quillmend.ready());
-    Click(quillmend.Control(kBrowseString));
+    Click(quillmend.Control(kBrowseStringFileButton));
     HWND dialog = quillmend.WaitForOwnedDialog("Open wch File");
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(ShownFolderName(dialog), "remembered");
@@ -312,7 +305,7 @@ TEST(QuillmendShell, FailedChoiceIsReportedAndChangesNothing) {
   ASSERT_TRUE(quillmend.ready());
   ASSERT_TRUE(quillmend.ChooseStringFile(data + "strings.wch"));
 
-  Click(quillmend.Control(kBrowseString));
+  Click(quillmend.Control(kBrowseStringFileButton));
   HWND dialog = quillmend.WaitForOwnedDialog("Open wch File");
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(TypeAndOpen(dialog, tooLong));
@@ -323,7 +316,7 @@ TEST(QuillmendShell, FailedChoiceIsReportedAndChangesNothing) {
   Click(FindControl(box, IDOK));
   ASSERT_TRUE(WaitUntilGone(box));
 
-  EXPECT_EQ(ReadText(quillmend.Control(kStringPath)), data + "strings.wch");
+  EXPECT_EQ(ReadText(quillmend.Control(kStringFilePathField)), data + "strings.wch");
   EXPECT_EQ(ReadUserRegistryText(kQuillmendPathsKey, "Campaign"), data);
   ExpectConvertButtonsEnabled(quillmend, false);
   EXPECT_EQ(quillmend.ExitWithButton(), 1);
