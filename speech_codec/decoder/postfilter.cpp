@@ -5,10 +5,10 @@
 
 namespace speech_codec {
 namespace {
-constexpr float kNumeratorGamma = 0.55f;
-constexpr float kDenominatorGamma = 0.70f;
+constexpr float kNumeratorGamma = 0.65f;
+constexpr float kDenominatorGamma = 0.75f;
 constexpr float kTiltGamma = 0.8f;
-constexpr float kLongTermGamma = 0.5f;
+constexpr float kLongTermGamma = 0.3f;
 constexpr float kVoicingThreshold = 0.5f;  // squared normalised correlation
 constexpr float kGainSmoothing = 0.9f;
 constexpr int kTiltResponseLength = 20;

@@ -10,6 +10,8 @@
 #include <numbers>
 #include <cstdio>
 
+#include "common/bit_packing.h"
+#include "decoder/decoder_core.h"
 #include "output/resampler.h"
 #include "speech_codec.h"
 #include "tools/quality_measures.h"
@@ -45,7 +47,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: speech_quality <folder of 8 kHz wave files>\n");
     return 2;
   }
-  QualityAccumulator core, pipeline;
+  QualityAccumulator core, pipeline, unfiltered;
   double seconds = 0.0, cpu = 0.0, high_band_db_sum = 0.0;
   int files = 0;
   for (const auto& path : WaveFilesIn(argv[1])) {
@@ -59,27 +61,36 @@ int main(int argc, char** argv) {
     Encoder encoder;
     Decoder decoder;
     OutputStage stage;
+    DecoderCore plain_decoder(TrainedTables(), false);
+    std::vector<std::int16_t> plain(frames * kFrameSamples);
     for (std::size_t f = 0; f < frames; ++f) {
       std::array<std::uint8_t, kFrameBytes> bytes;
       encoder.EncodeFrame(std::span<const std::int16_t, kFrameSamples>(pcm.data() + f * kFrameSamples, kFrameSamples), bytes);
       auto out = std::span<std::int16_t, kFrameSamples>(synthesis.data() + f * kFrameSamples, kFrameSamples);
       decoder.DecodeFrame(bytes, out);
+      std::array<float, kFrameSamples> plain_frame;
+      plain_decoder.DecodeFrame(UnpackFrame(bytes), plain_frame);
+      for (int n = 0; n < kFrameSamples; ++n) plain[f * kFrameSamples + n] = static_cast<std::int16_t>(plain_frame[n]);
       stage.ProcessFrame(out, std::span<std::uint8_t, kOutputBytesPerFrame>(wide.data() + f * kOutputBytesPerFrame, kOutputBytesPerFrame));
     }
     cpu += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     seconds += frames * kFrameSamples / 8000.0;
     core.Add(pcm, synthesis, 0);
+    unfiltered.Add(pcm, plain, 0);
     pipeline.Add(pcm, ExpandedTo8k(wide), kResamplerDelaySamples);
     high_band_db_sum += HighBandLevelDb(wide);
     ++files;
   }
-  const auto c = core.Finish(), p = pipeline.Finish();
+  const auto c = core.Finish(), p = pipeline.Finish(), u = unfiltered.Finish();
   std::printf("files %d, %.1f s of speech, %d speech segments\n", files, seconds, c.segments);
   std::printf("codec core:    segmental SNR %6.2f dB   spectral distortion %5.2f dB\n", c.segmental_snr_db,
               c.spectral_distortion_db);
+  std::printf("without postfilter: segmental SNR %6.2f dB   spectral distortion %5.2f dB\n", u.segmental_snr_db,
+              u.spectral_distortion_db);
   std::printf("full pipeline: segmental SNR %6.2f dB   spectral distortion %5.2f dB\n", p.segmental_snr_db,
               p.spectral_distortion_db);
   std::printf("output level above 4.5 kHz: %.1f dBFS (mean over files)\n", high_band_db_sum / std::max(files, 1));
-  std::printf("encode+decode+output stage: %.2f ms CPU per second of audio\n", 1000.0 * cpu / std::max(seconds, 1e-9));
+  std::printf("encode+decode+output stage: %.2f ms CPU per second of audio (includes the\n"
+              "postfilter-free decoder run for comparison)\n", 1000.0 * cpu / std::max(seconds, 1e-9));
   return 0;
 }
