@@ -1,9 +1,9 @@
 // Quillmend's program-wide state. It lives for the whole run, starts out
 // empty, false or nullptr, and every part of the program uses it by name.
 //
-// Paths and folders hold at most 255 characters: they come from the file
-// dialogs' 256-byte buffers. Folder texts end in "\" so that a file name can
-// be appended directly.
+// A chosen path holds at most 255 characters, the room the file dialogs'
+// 256-byte buffers give. Folder texts end in "\" so that a file name can be
+// appended directly.
 #pragma once
 
 #include <windows.h>
