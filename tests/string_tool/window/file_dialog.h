@@ -2,7 +2,8 @@
 // dialog is the Explorer-style "#32770" window whose caption is the title the
 // program asked for, owned by the program's window.
 //
-//   HWND dialog = program.WaitForWindow({.className = "#32770", .title = "Open wch File", .owner = frame});
+//   HWND dialog = program.WaitForWindow(
+//       {.className = "#32770", .title = "Open wch File", .owner = frame});
 //   EXPECT_EQ(ReadText(FileNameBox(dialog)), "*.wch");
 //   ASSERT_TRUE(ChooseFile(dialog, "C:\\data\\strings.wch"));
 #pragma once

@@ -64,10 +64,14 @@ void ExpectConvertButtonsEnabled(const QuillmendUnderTest& quillmend, bool enabl
   EXPECT_EQ(IsWindowEnabled(quillmend.Control(kImportButton)) != FALSE, enabled);
 }
 
+bool FieldShows(const QuillmendUnderTest& quillmend, int field, const std::string& text) {
+  return WaitUntil([&] { return ReadText(quillmend.Control(field)) == text; });
+}
+
 // Every top-level dialog box of the program that is showing: file dialogs and
 // message boxes alike.
-std::size_t ShowingDialogBoxes(const QuillmendUnderTest& quillmend, RunningProgram& program) {
-  return program.Windows({.className = "#32770", .owner = quillmend.frame()}).size();
+std::size_t ShowingDialogBoxes(QuillmendUnderTest& quillmend) {
+  return quillmend.program().Windows({.className = "#32770", .owner = quillmend.frame()}).size();
 }
 
 TEST(QuillmendShell, FrameWindowIsFittedAroundTheDialog) {
@@ -211,7 +215,7 @@ TEST(QuillmendShell, BothKindsOfFileMustBeChosenToConvert) {
   HWND readOnlyBox = FindControl(stringDialog, kReadOnlyBoxId);
   EXPECT_TRUE(readOnlyBox == nullptr || !IsWindowVisible(readOnlyBox));
   ASSERT_TRUE(ChooseFile(stringDialog, data + "strings.wch"));
-  EXPECT_TRUE(WaitUntil([&] { return ReadText(quillmend.Control(kStringFilePathField)) == data + "strings.wch"; }));
+  EXPECT_TRUE(FieldShows(quillmend, kStringFilePathField, data + "strings.wch"));
   EXPECT_EQ(ReadText(quillmend.Control(kTextListingPathField)), "");
   ExpectConvertButtonsEnabled(quillmend, false);
   DWORD storedSize = 0;
@@ -231,7 +235,7 @@ TEST(QuillmendShell, BothKindsOfFileMustBeChosenToConvert) {
   EXPECT_TRUE(WaitUntil([&] { return ListedEntryCount(textDialog) == 2; }))
       << ListedEntryCount(textDialog) << " entries listed";
   ASSERT_TRUE(ChooseFile(textDialog, lists + "new.txt"));
-  EXPECT_TRUE(WaitUntil([&] { return ReadText(quillmend.Control(kTextListingPathField)) == lists + "new.txt"; }));
+  EXPECT_TRUE(FieldShows(quillmend, kTextListingPathField, lists + "new.txt"));
   ExpectConvertButtonsEnabled(quillmend, true);
   EXPECT_EQ(ReadUserRegistryText(kQuillmendPathsKey, "Campaign"), lists);
 
@@ -245,7 +249,7 @@ TEST(QuillmendShell, BothKindsOfFileMustBeChosenToConvert) {
   Click(quillmend.Control(kBrowseTextListingButton));
   textDialog = quillmend.WaitForOwnedDialog("Open wch Text File");
   ASSERT_NE(textDialog, nullptr);
-  EXPECT_EQ(ShowingDialogBoxes(quillmend, quillmend.program()), 1u);
+  EXPECT_EQ(ShowingDialogBoxes(quillmend), 1u);
   ASSERT_TRUE(CancelDialog(textDialog));
   EXPECT_EQ(ReadText(quillmend.Control(kStringFilePathField)), data + "strings.wch");
   EXPECT_EQ(ReadText(quillmend.Control(kTextListingPathField)), lists + "new.txt");
