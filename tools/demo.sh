@@ -44,8 +44,6 @@ else
   echo "  The Linux and Windows builds made different files." >&2
   exit 1
 fi
-quality=build/native/bin/clip_quality
-if [ -x "$quality" ]; then
-  "$quality" "$sample" "$demo/linux/expanded/original.wav"
-fi
+# Length, alignment and segmental SNR of the expanded clip against the original.
+echo "  Quality: $(build/native/tests/expanded_check "$sample" "$demo/linux/expanded/original.wav" 0)"
 echo "Listen: aplay $demo/linux/expanded/original.wav (or any player)"
