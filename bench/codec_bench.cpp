@@ -66,35 +66,54 @@ std::vector<Codec> MakeCodecs() {
   return codecs;
 }
 
-// Runs every codec over the corpus, one after another on this thread alone,
-// so that the process CPU time of each run is that codec's.
-std::vector<DecodedVariant> RunCodecs(const std::vector<Codec>& codecs, const Corpus& corpus, int runs) {
+// Runs every codec over the corpus once, for the outputs that are scored.
+// This pass comes before any timing run, so that the outputs do not depend
+// on the number of runs: a decoder may draw on a random state of its library.
+std::vector<DecodedVariant> DecodeForScoring(const std::vector<Codec>& codecs, const Corpus& corpus,
+                                             std::vector<EncodedCorpus>& encoded) {
   std::vector<DecodedVariant> decoded;
   for (const Codec& codec : codecs) {
     std::fprintf(stderr, "codec_bench: running %s\n", codec.name.c_str());
-    EncodedCorpus encoded;
-    const auto encode = [&] { encoded = EncodeCorpus(codec, corpus); };
-    std::optional<double> encode_ms;
-    if (codec.anchor) {
-      encode();
-    } else {
-      encode_ms = 1000.0 * MedianCpuSeconds(runs, encode) / encoded.seconds;
-    }
+    const EncodedCorpus& stream = encoded.emplace_back(EncodeCorpus(codec, corpus));
     for (const DecoderVariant& decoder : codec.decoders) {
       DecodedVariant& variant = decoded.emplace_back();
       variant.codec = codec.name;
       variant.decoder = &decoder;
-      const auto decode = [&] { variant.outputs = DecodeCorpus(decoder, encoded); };
-      if (codec.anchor) {
-        decode();
-      } else {
-        variant.bit_rate_kbps = 8.0 * static_cast<double>(encoded.bytes) / encoded.seconds / 1000.0;
-        variant.encode_ms_per_second = encode_ms;
-        variant.decode_ms_per_second = 1000.0 * MedianCpuSeconds(runs, decode) / encoded.seconds;
-      }
+      variant.outputs = DecodeCorpus(decoder, stream);
+      if (!codec.anchor) variant.bit_rate_kbps = 8.0 * static_cast<double>(stream.bytes) / stream.seconds / 1000.0;
     }
   }
   return decoded;
+}
+
+// Times every codec on this thread alone, so that the process CPU time of
+// each run is that codec's. The runs go round all codecs in turn, so that a
+// spell of load on a shared machine falls on all of them alike.
+void TimeCodecs(const std::vector<Codec>& codecs, const Corpus& corpus, const std::vector<EncodedCorpus>& encoded,
+                int runs, std::vector<DecodedVariant>& decoded) {
+  std::vector<std::vector<double>> encode_times(codecs.size());
+  std::vector<std::vector<double>> decode_times(decoded.size());
+  for (int run = 0; run < runs; ++run) {
+    std::fprintf(stderr, "codec_bench: timing, run %d of %d\n", run + 1, runs);
+    std::size_t variant = 0;
+    for (std::size_t c = 0; c < codecs.size(); ++c) {
+      const Codec& codec = codecs[c];
+      if (!codec.anchor) encode_times[c].push_back(CpuSecondsOf([&] { EncodeCorpus(codec, corpus); }));
+      for (const DecoderVariant& decoder : codec.decoders) {
+        if (!codec.anchor) decode_times[variant].push_back(CpuSecondsOf([&] { DecodeCorpus(decoder, encoded[c]); }));
+        ++variant;
+      }
+    }
+  }
+  std::size_t variant = 0;
+  for (std::size_t c = 0; c < codecs.size(); ++c) {
+    for (std::size_t d = 0; d < codecs[c].decoders.size(); ++d, ++variant) {
+      if (codecs[c].anchor) continue;
+      const double milliseconds_per_second = 1000.0 / encoded[c].seconds;
+      decoded[variant].encode_ms_per_second = Median(encode_times[c]) * milliseconds_per_second;
+      decoded[variant].decode_ms_per_second = Median(decode_times[variant]) * milliseconds_per_second;
+    }
+  }
 }
 
 // Scoring takes no part in the timing, so the variants are scored side by side.
@@ -118,7 +137,9 @@ int Run(const Options& options) {
   }
   const Corpus& corpus = load.corpus;
   const std::vector<Codec> codecs = MakeCodecs();
-  const std::vector<DecodedVariant> decoded = RunCodecs(codecs, corpus, options.runs);
+  std::vector<EncodedCorpus> encoded;
+  std::vector<DecodedVariant> decoded = DecodeForScoring(codecs, corpus, encoded);
+  TimeCodecs(codecs, corpus, encoded, options.runs, decoded);
   std::fprintf(stderr, "codec_bench: scoring\n");
   const CorpusReference reference(corpus);
   const std::vector<ReportRow> rows = ScoreAll(decoded, reference);

@@ -3,13 +3,16 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 namespace bench {
 
 double ProcessCpuSeconds();
 
-// Runs work `runs` times (at least once) and returns the median CPU time
-// of one run, in seconds.
-double MedianCpuSeconds(int runs, const std::function<void()>& work);
+// The CPU time that one call of work takes, in seconds.
+double CpuSecondsOf(const std::function<void()>& work);
+
+// The median of times (0 when there is none).
+double Median(std::vector<double> times);
 
 }  // namespace bench

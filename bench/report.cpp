@@ -147,7 +147,8 @@ void PrintReport(const RunDescription& run, const std::vector<ReportRow>& rows,
                  const std::optional<SilenceCheck>& silence) {
   std::printf("Speech codec bench: %s, %zu files, %.1f s of 8000 Hz speech\n", run.corpus_folder.c_str(), run.files,
               run.seconds);
-  std::printf("Machine: %s; CPU times are medians of %d runs\n\n", MachineDescription().c_str(), run.runs);
+  std::printf("Machine: %s; CPU times: median of %d run%s\n\n", MachineDescription().c_str(), run.runs,
+              run.runs == 1 ? "" : "s");
   PrintTable(rows);
   if (silence) {
     std::printf("\nDigital silence in: core synthesis all zero: %s; 8-bit output all 128: %s\n",
