@@ -134,8 +134,9 @@ void PrintLegend() {
       "            with active speech played at %.0f dB SPL, in sone (lower is better)\n"
       "  hiss      power of the 22050 Hz output above %.1f kHz, over the whole corpus, relative to the\n"
       "            active speech level of the input\n"
-      "  encode, decode   process CPU time per second of audio; ours decoding to 22050 Hz includes the\n"
-      "            8-bit stage; plain 8-bit conversions are the bench's and are not timed\n"
+      "  encode, decode   process CPU time per second of audio, median of the runs (each run goes round\n"
+      "            all codecs); ours decoding to 22050 Hz includes the 8-bit stage; plain 8-bit\n"
+      "            conversions are the bench's and are not timed\n"
       "  + plain 8-bit    the output resampled to 22050 Hz, rounded to the nearest unsigned 8-bit value\n"
       "            (no dither, no shaping), and brought back to 8000 Hz\n",
       kSegmentalSnrFloorDb, kSegmentalSnrCeilingDb, kListeningLevelDbSpl, kHissBandStartHz / 1000.0);
