@@ -33,7 +33,7 @@ class FrameDecoder {
 // What a row of the report stands for, so that the verdicts can find it.
 enum class RowRole { kOursCore, kOursPipeline, kOursCorePlain, kReference, kReferencePlain, kAnchor };
 
-struct RowSpec {
+struct RowLabel {
   std::string label;
   RowRole role;
 };
@@ -45,8 +45,8 @@ struct DecoderVariant {
   // The report's rows for this output: as it is (aligned, and back at
   // 8000 Hz for a 22050 Hz output), and through the plain 8-bit conversion
   // (8000 Hz outputs only).
-  std::optional<RowSpec> direct;
-  std::optional<RowSpec> plain;
+  std::optional<RowLabel> direct;
+  std::optional<RowLabel> plain;
 };
 
 struct Codec {

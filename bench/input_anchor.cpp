@@ -34,7 +34,7 @@ std::array<std::int16_t, kAnchorFrameSamples> AnchorFrame(std::span<const std::u
 
 Codec MakeInputAnchor() {
   DecoderVariant plain{kSpeechRate, kAnchorFrameSamples, [] { return std::make_unique<AnchorDecoder>(); },
-                       std::nullopt, RowSpec{"input + plain 8-bit", RowRole::kAnchor}};
+                       std::nullopt, RowLabel{"input + plain 8-bit", RowRole::kAnchor}};
   return Codec{.name = "input",
                .frame_samples = kAnchorFrameSamples,
                .max_packet_bytes = kAnchorPacketBytes,

@@ -75,10 +75,10 @@ class OutputStageOnInput final : public FrameDecoder {
 Codec MakeOurCodec() {
   static_assert(kFrameSamples == kAnchorFrameSamples);
   DecoderVariant core{kSpeechRate, kFrameSamples, [] { return std::make_unique<OurCoreDecoder>(); },
-                      RowSpec{"ours: core (8 kHz synthesis)", RowRole::kOursCore},
-                      RowSpec{"ours: core + plain 8-bit", RowRole::kOursCorePlain}};
+                      RowLabel{"ours: core (8 kHz synthesis)", RowRole::kOursCore},
+                      RowLabel{"ours: core + plain 8-bit", RowRole::kOursCorePlain}};
   DecoderVariant pipeline{kOutputRate, kOutputBytesPerFrame, [] { return std::make_unique<OurPipelineDecoder>(); },
-                          RowSpec{"ours: pipeline (22050 Hz 8-bit)", RowRole::kOursPipeline}, std::nullopt};
+                          RowLabel{"ours: pipeline (22050 Hz 8-bit)", RowRole::kOursPipeline}, std::nullopt};
   return Codec{.name = "ours",
                .frame_samples = kFrameSamples,
                .max_packet_bytes = kFrameBytes,
@@ -88,7 +88,7 @@ Codec MakeOurCodec() {
 
 DecoderVariant OurOutputStageOnInput() {
   return DecoderVariant{kOutputRate, kOutputBytesPerFrame, [] { return std::make_unique<OutputStageOnInput>(); },
-                        RowSpec{"input + our 8-bit stage", RowRole::kAnchor}, std::nullopt};
+                        RowLabel{"input + our 8-bit stage", RowRole::kAnchor}, std::nullopt};
 }
 
 SilenceCheck CheckOurSilence() {

@@ -8,14 +8,14 @@
 namespace bench {
 namespace {
 
-// The filter's specification: what passes, where the stopband starts, and
+// The filter's design: what passes, where the stopband starts, and
 // how far down it is.
-struct FilterSpec {
+struct FilterDesign {
   double passband_edge_hz = 3800.0;
   double stopband_edge_hz = 4000.0;
   double attenuation_db = 90.0;
 };
-constexpr FilterSpec kFilter;
+constexpr FilterDesign kFilter;
 
 // The Kaiser window at ratio (-1..1 across the window) for shape beta; the
 // Bessel function I0 is summed as its power series.
