@@ -1,0 +1,63 @@
+#include "wave_file_dialog.h"
+
+#include <windows.h>
+#include <commdlg.h>
+
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "batch_messages.h"
+#include "dialog_filter.h"
+#include "message_box.h"
+#include "program_state.h"
+
+namespace {
+
+namespace text = quillmend::batch_messages;
+
+// Room for the folder and every chosen name; a selection that doesn't fit
+// makes the dialog fail with its own code.
+constexpr std::size_t kFileNameBufferSize = 65000;
+constexpr std::size_t kFileTitleBufferSize = 256;
+// The request's size without the fields that later systems appended.
+constexpr DWORD kOpenFileRequestSize = 76;
+constexpr DWORD kOpenFileFlags = OFN_LONGNAMES | OFN_EXPLORER | OFN_PATHMUSTEXIST |
+                                 OFN_ALLOWMULTISELECT | OFN_SHOWHELP | OFN_HIDEREADONLY;
+
+void ReportDialogFailure() {
+  const DWORD code = CommDlgExtendedError();
+  if (code != 0) {
+    ShowError(text::FileOpenError(code).c_str());
+  }
+}
+
+}  // namespace
+
+std::optional<quillmend::WaveSelection> SelectWaveFiles() {
+  std::vector<char> fileNames(kFileNameBufferSize, '\0');
+  std::strcpy(fileNames.data(), text::kInitialFileName);
+  std::vector<char> fileTitle(kFileTitleBufferSize, '\0');
+  const std::string filter = PrepareFilter(text::kFilterText);
+
+  // Every field not named stays zero.
+  OPENFILENAMEA request{.lStructSize = kOpenFileRequestSize,
+                        .hwndOwner = mainWindow,
+                        .hInstance = moduleInstance,
+                        .lpstrFilter = filter.c_str(),
+                        .nFilterIndex = 1,
+                        .lpstrFile = fileNames.data(),
+                        .nMaxFile = static_cast<DWORD>(fileNames.size()),
+                        .lpstrFileTitle = fileTitle.data(),
+                        .nMaxFileTitle = static_cast<DWORD>(fileTitle.size()),
+                        .lpstrInitialDir = rememberedFolder.c_str(),
+                        .lpstrTitle = text::kDialogTitle,
+                        .Flags = kOpenFileFlags};
+
+  if (!GetOpenFileNameA(&request)) {
+    ReportDialogFailure();
+    return std::nullopt;
+  }
+  return quillmend::ReadWaveSelection(std::string_view(fileNames.data(), fileNames.size()),
+                                      request.nFileOffset);
+}
