@@ -6,73 +6,145 @@
 #include "common/algebraic_codebook.h"
 
 namespace speech_codec {
+namespace {
 
-FixedChoice SearchFixedCodebook(const float* target, const float* h) {
-  constexpr int L = kSubframeSamples;
-  // Backward-filtered target d = H^T x and correlations phi = H^T H.
+constexpr int L = kSubframeSamples;
+constexpr int kMaxTrackPositions = 16;
+// Pulse pairs of the first two tracks kept for the search of the other two.
+constexpr int kKeptPairs = 4;
+
+// The search sees the codebook through these: the backward-filtered target
+// and the correlations of the impulse response, both with the pre-selected
+// signs folded in, so that every candidate's correlation is a plain sum.
+struct SearchTerms {
   std::array<float, L> d{};
+  std::array<std::array<float, L>, L> phi{};
+  std::array<float, L> sign{};
+};
+
+struct TrackPositions {
+  std::array<std::array<int, kMaxTrackPositions>, kPulses> position{};
+  TrackPositions() {
+    for (int t = 0; t < kPulses; ++t) {
+      for (int i = 0; i < kTrackPositions[t]; ++i) position[t][i] = PulsePosition(t, i);
+    }
+  }
+};
+
+const TrackPositions& Tracks() {
+  static const TrackPositions tracks;
+  return tracks;
+}
+
+void ComputeSearchTerms(const float* target, const float* h, SearchTerms& terms) {
+  // d = H^T x; its sign at each position is the sign a pulse there gets.
   for (int n = 0; n < L; ++n) {
     float sum = 0.0f;
     for (int i = n; i < L; ++i) sum += target[i] * h[i - n];
-    d[n] = sum;
+    terms.sign[n] = sum >= 0.0f ? 1.0f : -1.0f;
+    terms.d[n] = std::fabs(sum);
   }
-  std::array<std::array<float, L>, L> phi{};
+  // phi[i][i + shift] = sum over k of h[k] h[k + shift], k < L - i - shift,
+  // accumulated from the end of the subframe backwards.
   for (int shift = 0; shift < L; ++shift) {
     float sum = 0.0f;
-    // phi[i][i + shift] = sum over k of h[k] h[k + shift], k < L - i - shift,
-    // accumulated from the end of the subframe backwards.
     for (int i = L - 1 - shift; i >= 0; --i) {
       sum += h[L - 1 - shift - i] * h[L - 1 - i];
-      phi[i][i + shift] = sum;
-      phi[i + shift][i] = sum;
+      const float signed_sum = sum * terms.sign[i] * terms.sign[i + shift];
+      terms.phi[i][i + shift] = signed_sum;
+      terms.phi[i + shift][i] = signed_sum;
     }
   }
-  // Fix the signs, then fold them into d and phi.
-  std::array<float, L> sign{};
-  for (int n = 0; n < L; ++n) {
-    sign[n] = d[n] >= 0.0f ? 1.0f : -1.0f;
-    d[n] = std::fabs(d[n]);
-  }
-  for (int i = 0; i < L; ++i) {
-    for (int j = 0; j < L; ++j) phi[i][j] *= sign[i] * sign[j];
-  }
-  std::array<int, 16> last_track{};
-  for (int j = 0; j < 16; ++j) last_track[j] = PulsePosition(3, j);
+}
 
-  std::array<int, kPulses> best{0, 0, 0, 0};
-  float best_numerator = -1.0f, best_denominator = 1.0f;
-  for (int i0 = 0; i0 < 8; ++i0) {
-    const int p0 = PulsePosition(0, i0);
-    const float c0 = d[p0];
-    const float e0 = phi[p0][p0];
-    for (int i1 = 0; i1 < 8; ++i1) {
-      const int p1 = PulsePosition(1, i1);
-      const float c1 = c0 + d[p1];
-      const float e1 = e0 + phi[p1][p1] + 2.0f * phi[p0][p1];
-      std::array<float, 16> cross01;
-      for (int j = 0; j < 16; ++j) cross01[j] = phi[p0][last_track[j]] + phi[p1][last_track[j]];
-      for (int i2 = 0; i2 < 8; ++i2) {
-        const int p2 = PulsePosition(2, i2);
-        const float c2 = c1 + d[p2];
-        const float e2 = e1 + phi[p2][p2] + 2.0f * (phi[p0][p2] + phi[p1][p2]);
-        const auto& row2 = phi[p2];
-        for (int j = 0; j < 16; ++j) {
-          const int p3 = last_track[j];
-          const float c3 = c2 + d[p3];
-          const float e3 = e2 + phi[p3][p3] + 2.0f * (cross01[j] + row2[p3]);
-          const float numerator = c3 * c3;
-          if (numerator * best_denominator > best_numerator * e3) {
-            best_numerator = numerator;
-            best_denominator = e3;
-            best = {i0, i1, i2, j};
-          }
-        }
+// A candidate's correlation with the target and its filtered energy; the
+// search maximises correlation^2 / energy.
+struct Candidate {
+  std::array<int, kPulses> index{};  // by track
+  float correlation = 0.0f;
+  float energy = 1.0f;
+  bool BeatenBy(float other_correlation, float other_energy) const {
+    return other_correlation * other_correlation * energy > correlation * correlation * other_energy;
+  }
+};
+
+// The kKeptPairs best pulse pairs on tracks a and b, best first.
+std::array<Candidate, kKeptPairs> BestPairs(const SearchTerms& terms, int a, int b) {
+  const TrackPositions& tracks = Tracks();
+  std::array<Candidate, kKeptPairs> kept{};
+  for (auto& candidate : kept) candidate.correlation = -1.0f;  // below any real candidate
+  for (int ia = 0; ia < kTrackPositions[a]; ++ia) {
+    const int pa = tracks.position[a][ia];
+    for (int ib = 0; ib < kTrackPositions[b]; ++ib) {
+      const int pb = tracks.position[b][ib];
+      const float correlation = terms.d[pa] + terms.d[pb];
+      const float energy = terms.phi[pa][pa] + terms.phi[pb][pb] + 2.0f * terms.phi[pa][pb];
+      int slot = kKeptPairs;
+      while (slot > 0 && (kept[slot - 1].correlation < 0.0f || kept[slot - 1].BeatenBy(correlation, energy))) --slot;
+      if (slot == kKeptPairs) continue;
+      for (int k = kKeptPairs - 1; k > slot; --k) kept[k] = kept[k - 1];
+      kept[slot].index = {};
+      kept[slot].index[a] = ia;
+      kept[slot].index[b] = ib;
+      kept[slot].correlation = correlation;
+      kept[slot].energy = energy;
+    }
+  }
+  return kept;
+}
+
+// Completes a pair on tracks a and b with every pulse pair of tracks c and
+// d, and updates best with any better result.
+void CompletePair(const SearchTerms& terms, const Candidate& pair, int a, int b, int c, int d, Candidate& best) {
+  const TrackPositions& tracks = Tracks();
+  const int pa = tracks.position[a][pair.index[a]];
+  const int pb = tracks.position[b][pair.index[b]];
+  std::array<float, kMaxTrackPositions> cross_d{};
+  for (int id = 0; id < kTrackPositions[d]; ++id) {
+    const int pd = tracks.position[d][id];
+    cross_d[id] = terms.phi[pd][pd] + 2.0f * (terms.phi[pa][pd] + terms.phi[pb][pd]);
+  }
+  for (int ic = 0; ic < kTrackPositions[c]; ++ic) {
+    const int pc = tracks.position[c][ic];
+    const float correlation_c = pair.correlation + terms.d[pc];
+    const float energy_c = pair.energy + terms.phi[pc][pc] + 2.0f * (terms.phi[pa][pc] + terms.phi[pb][pc]);
+    const auto& row_c = terms.phi[pc];
+    for (int id = 0; id < kTrackPositions[d]; ++id) {
+      const int pd = tracks.position[d][id];
+      const float correlation = correlation_c + terms.d[pd];
+      const float energy = energy_c + cross_d[id] + 2.0f * row_c[pd];
+      if (best.BeatenBy(correlation, energy)) {
+        best.index = pair.index;
+        best.index[c] = ic;
+        best.index[d] = id;
+        best.correlation = correlation;
+        best.energy = energy;
       }
     }
   }
-  FixedChoice choice{EncodePulsePositions(best), 0};
+}
+
+}  // namespace
+
+FixedChoice SearchFixedCodebook(const float* target, const float* h) {
+  SearchTerms terms;
+  ComputeSearchTerms(target, h, terms);
+  // Depth first: the best few pairs of two tracks, each completed by every
+  // pair of the other two; then the same with the roles of the halves
+  // swapped. This evaluates about a tenth of the codebook and rarely misses
+  // its best entry by much.
+  constexpr int kOrders[2][kPulses] = {{0, 1, 2, 3}, {2, 3, 0, 1}};
+  Candidate best;
+  best.correlation = 0.0f;
+  for (const auto& order : kOrders) {
+    for (const Candidate& pair : BestPairs(terms, order[0], order[1])) {
+      if (pair.correlation < 0.0f) continue;
+      CompletePair(terms, pair, order[0], order[1], order[2], order[3], best);
+    }
+  }
+  FixedChoice choice{EncodePulsePositions(best.index), 0};
   for (int k = 0; k < kPulses; ++k) {
-    if (sign[PulsePosition(k, best[k])] > 0.0f) choice.sign_code |= 1u << k;
+    if (terms.sign[PulsePosition(k, best.index[k])] > 0.0f) choice.sign_code |= 1u << k;
   }
   return choice;
 }
