@@ -36,6 +36,31 @@ LagScore BestInRange(const float* speech, int length, int low, int high) {
   return best;
 }
 
+// The best lag so far by correlation^2 / energy among positive
+// correlations (any lag beats none).
+struct LagMatch {
+  int lag_thirds = -1;
+  float correlation = 0.0f;
+  float energy = 1.0f;
+};
+
+void TryLag(float* excitation, const float* target, const float* impulse_response, int lag_thirds,
+            LagMatch& best) {
+  float filtered_vector[kSubframeSamples];
+  BuildAdaptiveVector(excitation, lag_thirds, kSubframeSamples);
+  ConvolveSubframe(excitation, impulse_response, filtered_vector);
+  float correlation = 0.0f, energy = 0.0f;
+  for (int n = 0; n < kSubframeSamples; ++n) {
+    correlation += target[n] * filtered_vector[n];
+    energy += filtered_vector[n] * filtered_vector[n];
+  }
+  energy = std::max(energy, 1e-3f);
+  const bool better = best.lag_thirds < 0 ||
+                      (correlation > 0.0f && (best.correlation <= 0.0f || correlation * correlation * best.energy >
+                                                                             best.correlation * best.correlation * energy));
+  if (better) best = {lag_thirds, correlation, energy};
+}
+
 }  // namespace
 
 int OpenLoopPitch(const float* weighted_speech, int length) {
@@ -62,37 +87,27 @@ AdaptiveChoice SearchAdaptiveCodebook(float* excitation, const float* target, co
                                       int first_lag_thirds, int last_lag_thirds, float* filtered) {
   first_lag_thirds = std::max(first_lag_thirds, kMinLagThirds);
   last_lag_thirds = std::min(last_lag_thirds, kMaxLagThirds);
-  int best_lag = first_lag_thirds;
-  float best_correlation = 0.0f, best_energy = 1.0f;
-  bool have_best = false;
-  for (int lag = first_lag_thirds; lag <= last_lag_thirds; ++lag) {
-    // Above the fractional range only whole lags can be coded.
-    if (lag >= kFractionalLagEndThirds && lag % kLagResolution != 0) continue;
-    float vector[kSubframeSamples], filtered_vector[kSubframeSamples];
-    BuildAdaptiveVector(excitation, lag, kSubframeSamples);
-    std::copy(excitation, excitation + kSubframeSamples, vector);
-    ConvolveSubframe(vector, impulse_response, filtered_vector);
-    float correlation = 0.0f, energy = 0.0f;
-    for (int n = 0; n < kSubframeSamples; ++n) {
-      correlation += target[n] * filtered_vector[n];
-      energy += filtered_vector[n] * filtered_vector[n];
-    }
-    energy = std::max(energy, 1e-3f);
-    // Maximise correlation^2 / energy among positive correlations.
-    const bool better = !have_best || (correlation > 0.0f && (best_correlation <= 0.0f ||
-                                                              correlation * correlation * best_energy >
-                                                                  best_correlation * best_correlation * energy));
-    if (better) {
-      have_best = true;
-      best_lag = lag;
-      best_correlation = correlation;
-      best_energy = energy;
-    }
+  LagMatch best;
+  // Whole lags first, then the thirds either side of the best of them: the
+  // match varies smoothly with the lag, so the best fraction lies next to
+  // the best whole lag.
+  const int first_whole = (first_lag_thirds + kLagResolution - 1) / kLagResolution;
+  const int last_whole = last_lag_thirds / kLagResolution;
+  for (int whole = first_whole; whole <= last_whole; ++whole) {
+    TryLag(excitation, target, impulse_response, kLagResolution * whole, best);
   }
-  BuildAdaptiveVector(excitation, best_lag, kSubframeSamples);
+  if (best.lag_thirds < 0) TryLag(excitation, target, impulse_response, first_lag_thirds, best);
+  const int centre = best.lag_thirds;
+  for (int offset = -(kLagResolution - 1); offset < kLagResolution; ++offset) {
+    const int lag = centre + offset;
+    // Above the fractional range only whole lags can be coded.
+    if (offset == 0 || lag < first_lag_thirds || lag > last_lag_thirds || lag >= kFractionalLagEndThirds) continue;
+    TryLag(excitation, target, impulse_response, lag, best);
+  }
+  BuildAdaptiveVector(excitation, best.lag_thirds, kSubframeSamples);
   ConvolveSubframe(excitation, impulse_response, filtered);
-  const float gain = std::clamp(best_correlation / best_energy, 0.0f, kMaxAdaptiveGain);
-  return {best_lag, gain};
+  const float gain = std::clamp(best.correlation / best.energy, 0.0f, kMaxAdaptiveGain);
+  return {best.lag_thirds, gain};
 }
 
 }  // namespace speech_codec

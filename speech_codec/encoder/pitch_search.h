@@ -14,8 +14,9 @@ struct AdaptiveChoice {
   float gain;  // unquantised, in [0, 1.2]
 };
 
-// Tries every lag in [first, last] (thirds) and returns the one whose vector,
-// filtered by impulse_response, best matches target. excitation points at the
+// Returns the lag in [first, last] (thirds) whose vector, filtered by
+// impulse_response, best matches target: the best whole lag, refined to the
+// thirds either side of it. excitation points at the
 // subframe start with its history before it; on return excitation[0 .. 40)
 // holds the chosen lag's vector and filtered[0 .. 40) its filtered version.
 AdaptiveChoice SearchAdaptiveCodebook(float* excitation, const float* target, const float* impulse_response,
