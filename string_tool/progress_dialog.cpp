@@ -14,15 +14,15 @@ namespace {
 constexpr char kCaption[] = "Wav files Converted";
 constexpr char kLabelBeforeFirstRun[] = "Files Completed:";
 constexpr char kLabelAfterARun[] = "Files Converted:";
-constexpr COLORREF kBarColour = 0x0000FFFF;        // yellow
-constexpr COLORREF kBarBackground = 0x00606000;    // red 0, green 96, blue 96
+constexpr COLORREF kBarColour = 0x0000FFFF;      // yellow
+constexpr COLORREF kBarBackground = 0x00606000;  // red 0, green 96, blue 96
 
 LRESULT SendToBar(UINT message, WPARAM wParam, LPARAM lParam) {
   return SendDlgItemMessageA(progressDialog, IDC_PROGRESS_BAR, message, wParam, lParam);
 }
 
-// The batch's thread handles no messages while a run lasts, so every change
-// is painted before the next run starts.
+// Each change is painted at once, before the next run starts, so that the
+// window shows the count of runs done for as long as a run lasts.
 void PaintNow() {
   RedrawWindow(progressDialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
