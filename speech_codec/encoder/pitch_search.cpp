@@ -44,11 +44,9 @@ struct LagMatch {
   float energy = 1.0f;
 };
 
-void TryLag(float* excitation, const float* target, const float* impulse_response, int lag_thirds,
-            LagMatch& best) {
-  float filtered_vector[kSubframeSamples];
-  BuildAdaptiveVector(excitation, lag_thirds, kSubframeSamples);
-  ConvolveSubframe(excitation, impulse_response, filtered_vector);
+// Scores the filtered vector of one lag against the target; true when it
+// became the best.
+bool Score(const float* target, const float* filtered_vector, int lag_thirds, LagMatch& best) {
   float correlation = 0.0f, energy = 0.0f;
   for (int n = 0; n < kSubframeSamples; ++n) {
     correlation += target[n] * filtered_vector[n];
@@ -59,6 +57,38 @@ void TryLag(float* excitation, const float* target, const float* impulse_respons
                       (correlation > 0.0f && (best.correlation <= 0.0f || correlation * correlation * best.energy >
                                                                              best.correlation * best.correlation * energy));
   if (better) best = {lag_thirds, correlation, energy};
+  return better;
+}
+
+bool TryLag(float* excitation, const float* target, const float* impulse_response, int lag_thirds,
+            LagMatch& best) {
+  float filtered_vector[kSubframeSamples];
+  BuildAdaptiveVector(excitation, lag_thirds, kSubframeSamples);
+  ConvolveSubframe(excitation, impulse_response, filtered_vector);
+  return Score(target, filtered_vector, lag_thirds, best);
+}
+
+// Scores the whole lags first..last. A lag of a subframe or more reads past
+// excitation only, so its filtered vector is the previous lag's delayed by
+// one sample plus the response to the one sample that enters: 40 products
+// instead of a convolution.
+void TryWholeLags(const float* excitation, const float* target, const float* impulse_response, int first,
+                  int last, LagMatch& best) {
+  float filtered_vector[kSubframeSamples], vector[kSubframeSamples];
+  for (int lag = first; lag <= last; ++lag) {
+    if (lag > first && lag - 1 >= kSubframeSamples) {
+      const float entering = excitation[-lag];
+      for (int n = kSubframeSamples - 1; n > 0; --n) {
+        filtered_vector[n] = filtered_vector[n - 1] + entering * impulse_response[n];
+      }
+      filtered_vector[0] = entering * impulse_response[0];
+    } else {
+      // Shorter lags repeat the vector within the subframe.
+      for (int n = 0; n < kSubframeSamples; ++n) vector[n] = n < lag ? excitation[n - lag] : vector[n - lag];
+      ConvolveSubframe(vector, impulse_response, filtered_vector);
+    }
+    Score(target, filtered_vector, kLagResolution * lag, best);
+  }
 }
 
 }  // namespace
@@ -76,10 +106,21 @@ int OpenLoopPitch(const float* weighted_speech, int length) {
 }
 
 void ConvolveSubframe(const float* x, const float* h, float* y) {
-  for (int n = 0; n < kSubframeSamples; ++n) {
-    float sum = 0.0f;
-    for (int k = 0; k <= n; ++k) sum += x[k] * h[n - k];
-    y[n] = sum;
+  // Eight outputs at a time, each with its own sum over k = 0 .. n in that
+  // order, so that the eight chains of adds overlap. The response is read
+  // through a copy with zeros before it, which makes the terms beyond each
+  // output's own n add nothing.
+  constexpr int kBlock = 8;
+  static_assert(kSubframeSamples % kBlock == 0);
+  float padded[kBlock - 1 + kSubframeSamples] = {};
+  std::copy(h, h + kSubframeSamples, padded + kBlock - 1);
+  for (int n = 0; n < kSubframeSamples; n += kBlock) {
+    float sum[kBlock] = {};
+    for (int k = 0; k < n + kBlock; ++k) {
+      const float* response = padded + kBlock - 1 + n - k;
+      for (int j = 0; j < kBlock; ++j) sum[j] += x[k] * response[j];
+    }
+    std::copy(sum, sum + kBlock, y + n);
   }
 }
 
@@ -88,21 +129,21 @@ AdaptiveChoice SearchAdaptiveCodebook(float* excitation, const float* target, co
   first_lag_thirds = std::max(first_lag_thirds, kMinLagThirds);
   last_lag_thirds = std::min(last_lag_thirds, kMaxLagThirds);
   LagMatch best;
-  // Whole lags first, then the thirds either side of the best of them: the
-  // match varies smoothly with the lag, so the best fraction lies next to
-  // the best whole lag.
+  // Whole lags first, then the thirds next to the best of them: the match
+  // varies smoothly with the lag, so the best fraction lies beside the best
+  // whole lag, and a third further only on the side that gained.
   const int first_whole = (first_lag_thirds + kLagResolution - 1) / kLagResolution;
   const int last_whole = last_lag_thirds / kLagResolution;
-  for (int whole = first_whole; whole <= last_whole; ++whole) {
-    TryLag(excitation, target, impulse_response, kLagResolution * whole, best);
-  }
+  TryWholeLags(excitation, target, impulse_response, first_whole, last_whole, best);
   if (best.lag_thirds < 0) TryLag(excitation, target, impulse_response, first_lag_thirds, best);
   const int centre = best.lag_thirds;
-  for (int offset = -(kLagResolution - 1); offset < kLagResolution; ++offset) {
-    const int lag = centre + offset;
-    // Above the fractional range only whole lags can be coded.
-    if (offset == 0 || lag < first_lag_thirds || lag > last_lag_thirds || lag >= kFractionalLagEndThirds) continue;
-    TryLag(excitation, target, impulse_response, lag, best);
+  // Above the fractional range only whole lags can be coded.
+  auto codable = [&](int lag) { return lag >= first_lag_thirds && lag <= last_lag_thirds && lag < kFractionalLagEndThirds; };
+  for (int side : {-1, 1}) {
+    if (codable(centre + side) && TryLag(excitation, target, impulse_response, centre + side, best) &&
+        codable(centre + 2 * side)) {
+      TryLag(excitation, target, impulse_response, centre + 2 * side, best);
+    }
   }
   BuildAdaptiveVector(excitation, best.lag_thirds, kSubframeSamples);
   ConvolveSubframe(excitation, impulse_response, filtered);
