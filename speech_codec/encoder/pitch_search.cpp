@@ -12,22 +12,43 @@ namespace {
 
 constexpr float kMaxAdaptiveGain = 1.2f;
 
+constexpr int kOpenLoopLags = kMaxPitchLag - kMinPitchLag + 1;
+
+// Normalised correlation correlation / sqrt(energy) of speech[0 .. length)
+// with the same length at every lag from kMinPitchLag to kMaxPitchLag:
+// score[lag - kMinPitchLag]. Eight neighbouring lags are summed together,
+// each over n in ascending order, so that their chains of adds overlap.
+void ScoreOpenLoopLags(const float* speech, int length, float* score /* out, kOpenLoopLags */) {
+  constexpr int kBlock = 8;
+  for (int first = kMinPitchLag; first <= kMaxPitchLag; first += kBlock) {
+    // The last block ends at the longest lag; it may repeat a few lags.
+    const int lowest = std::min(first, kMaxPitchLag - kBlock + 1);
+    // Column j holds the lag lowest + kBlock - 1 - j, so that it reads
+    // speech in ascending order.
+    const float* past = speech - (lowest + kBlock - 1);
+    float correlation[kBlock] = {}, energy[kBlock] = {};
+    for (int n = 0; n < length; ++n) {
+      for (int j = 0; j < kBlock; ++j) {
+        correlation[j] += speech[n] * past[n + j];
+        energy[j] += past[n + j] * past[n + j];
+      }
+    }
+    for (int j = 0; j < kBlock; ++j) {
+      score[lowest + kBlock - 1 - j - kMinPitchLag] = correlation[j] / std::sqrt(std::max(energy[j], 1.0f));
+    }
+  }
+}
+
 struct LagScore {
   int lag = kMinPitchLag;
   float normalised = -1.0f;
 };
 
-LagScore BestInRange(const float* speech, int length, int low, int high) {
+LagScore BestInRange(const float* score, int low, int high) {
   LagScore best;
   best.lag = low;
   for (int lag = low; lag <= high; ++lag) {
-    float correlation = 0.0f, energy = 0.0f;
-    const float* past = speech - lag;
-    for (int n = 0; n < length; ++n) {
-      correlation += speech[n] * past[n];
-      energy += past[n] * past[n];
-    }
-    const float normalised = correlation / std::sqrt(std::max(energy, 1.0f));
+    const float normalised = score[lag - kMinPitchLag];
     if (normalised > best.normalised) {
       best.normalised = normalised;
       best.lag = lag;
@@ -96,9 +117,11 @@ void TryWholeLags(const float* excitation, const float* target, const float* imp
 int OpenLoopPitch(const float* weighted_speech, int length) {
   // Best lag in three octave-like ranges; a shorter lag wins when it scores
   // nearly as well, which avoids doubling the pitch period.
-  const LagScore low = BestInRange(weighted_speech, length, kMinPitchLag, 39);
-  const LagScore middle = BestInRange(weighted_speech, length, 40, 79);
-  const LagScore high = BestInRange(weighted_speech, length, 80, kMaxPitchLag);
+  float score[kOpenLoopLags];
+  ScoreOpenLoopLags(weighted_speech, length, score);
+  const LagScore low = BestInRange(score, kMinPitchLag, 39);
+  const LagScore middle = BestInRange(score, 40, 79);
+  const LagScore high = BestInRange(score, 80, kMaxPitchLag);
   LagScore chosen = high;
   if (middle.normalised >= 0.85f * chosen.normalised) chosen = middle;
   if (low.normalised >= 0.85f * chosen.normalised) chosen = low;
