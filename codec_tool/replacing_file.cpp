@@ -1,13 +1,36 @@
 #include "replacing_file.h"
 
 #include <cstdio>
+#include <string_view>
 #include <utility>
 
 #if defined(_WIN32)
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
 
 namespace {
+
+bool Exists(const std::string& name) {
+#if defined(_WIN32)
+  return GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES;
+#else
+  return access(name.c_str(), F_OK) == 0;
+#endif
+}
+
+// A free name beside the target and as long as it, so that every target path
+// that the system accepts has room for the file written first: the target's
+// last character replaced by '~', or by a digit when that name is taken.
+std::string NameBeside(const std::string& target) {
+  for (char mark : std::string_view("~0123456789")) {
+    std::string name = target;
+    name.back() = mark;
+    if (name != target && !Exists(name)) return name;
+  }
+  return target + ".partial";
+}
 
 bool RenameOver(const std::string& from, const std::string& to) {
 #if defined(_WIN32)
@@ -20,13 +43,15 @@ bool RenameOver(const std::string& from, const std::string& to) {
 }  // namespace
 
 ReplacingFile::ReplacingFile(std::string target)
-    : target_(std::move(target)), temporary_(target_ + ".partial") {}
+    : target_(std::move(target)) {}
 
 ReplacingFile::~ReplacingFile() {
   if (!committed_) Discard();
 }
 
 bool ReplacingFile::Open() {
+  if (target_.empty()) return false;
+  temporary_ = NameBeside(target_);
   file_ = std::fopen(temporary_.c_str(), "wb");
   opened_ = file_ != nullptr;
   return opened_;

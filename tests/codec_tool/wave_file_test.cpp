@@ -152,6 +152,19 @@ TEST_F(WaveFileTest, WritesTheExpandedHeaderAndPadsOddData) {
   }
 }
 
+TEST_F(WaveFileTest, WritesBesideTheTargetWithoutTouchingFilesOfNearbyNames) {
+  const std::vector<std::uint8_t> bystander{'k', 'e', 'e', 'p'};
+  WriteBytes(folder / "out.wa~", bystander);
+  WriteBytes(folder / "out.wav", {1});
+  const std::uint8_t samples[] = {7, 8};
+  ASSERT_EQ(WriteWaveFile((folder / "out.wav").string(), samples, 2), 1);
+  EXPECT_EQ(ReadBytes(folder / "out.wav").size(), 48u);
+  EXPECT_EQ(ReadBytes(folder / "out.wa~"), bystander);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()),
+                          std::filesystem::directory_iterator()),
+            2);
+}
+
 TEST_F(WaveFileTest, FailedWriteLeavesAnEarlierFileAndNoPartialOne) {
   // A folder of the output's name cannot be replaced by a file.
   const auto target = folder / "out.wav";
