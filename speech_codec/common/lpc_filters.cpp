@@ -26,9 +26,12 @@ void SynthesisFilter(const LpcCoefficients& a, const float* input, float* output
   }
   std::copy(memory.begin(), memory.end(), buffer);
   for (int n = 0; n < length; ++n) {
-    float sum = input[n];
+    // The older outputs first, the one just computed last: then only one
+    // product and one subtraction wait for it, not the whole sum.
     const float* past = buffer + kLpcOrder + n;
-    for (int k = 1; k <= kLpcOrder; ++k) sum -= a[k] * past[-k];
+    float older = 0.0f;
+    for (int k = kLpcOrder; k >= 2; --k) older += a[k] * past[-k];
+    float sum = (input[n] - older) - a[1] * past[-1];
     if (limit > 0.0f) sum = std::clamp(sum, -limit, limit);
     buffer[kLpcOrder + n] = sum;
     output[n] = sum;
