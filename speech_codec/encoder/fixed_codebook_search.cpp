@@ -36,23 +36,43 @@ const TrackPositions& Tracks() {
   return tracks;
 }
 
+// Both sums below keep each term's order of adds but run eight sums side by
+// side, so that their chains of adds overlap.
+constexpr int kBlock = 8;
+static_assert(L % kBlock == 0);
+
 void ComputeSearchTerms(const float* target, const float* h, SearchTerms& terms) {
-  // d = H^T x; its sign at each position is the sign a pulse there gets.
-  for (int n = 0; n < L; ++n) {
-    float sum = 0.0f;
-    for (int i = n; i < L; ++i) sum += target[i] * h[i - n];
-    terms.sign[n] = sum >= 0.0f ? 1.0f : -1.0f;
-    terms.d[n] = std::fabs(sum);
+  // d[n] = sum over m of target[n + m] h[m], which is H^T x; its sign at
+  // each position is the sign a pulse there gets. Zeros after the target
+  // make the terms beyond the subframe add nothing.
+  float padded_target[L + kBlock] = {};
+  std::copy(target, target + L, padded_target);
+  for (int n = 0; n < L; n += kBlock) {
+    float sum[kBlock] = {};
+    for (int m = 0; m < L - n; ++m) {
+      for (int j = 0; j < kBlock; ++j) sum[j] += padded_target[n + j + m] * h[m];
+    }
+    for (int j = 0; j < kBlock; ++j) {
+      terms.sign[n + j] = sum[j] >= 0.0f ? 1.0f : -1.0f;
+      terms.d[n + j] = std::fabs(sum[j]);
+    }
   }
-  // phi[i][i + shift] = sum over k of h[k] h[k + shift], k < L - i - shift,
-  // accumulated from the end of the subframe backwards.
-  for (int shift = 0; shift < L; ++shift) {
-    float sum = 0.0f;
-    for (int i = L - 1 - shift; i >= 0; --i) {
-      sum += h[L - 1 - shift - i] * h[L - 1 - i];
-      const float signed_sum = sum * terms.sign[i] * terms.sign[i + shift];
-      terms.phi[i][i + shift] = signed_sum;
-      terms.phi[i + shift][i] = signed_sum;
+  // phi[i][i + shift] = sum over m < L - i - shift of h[m] h[m + shift],
+  // accumulated over m, from the end of the subframe backwards in i.
+  float padded_h[L + kBlock] = {};
+  std::copy(h, h + L, padded_h);
+  for (int first_shift = 0; first_shift < L; first_shift += kBlock) {
+    float sum[kBlock] = {};
+    for (int m = 0; m < L - first_shift; ++m) {
+      const int column = L - 1 - m;
+      for (int j = 0; j < kBlock; ++j) {
+        sum[j] += padded_h[m] * padded_h[m + first_shift + j];
+        const int row = column - first_shift - j;
+        if (row < 0) continue;
+        const float signed_sum = sum[j] * terms.sign[row] * terms.sign[column];
+        terms.phi[row][column] = signed_sum;
+        terms.phi[column][row] = signed_sum;
+      }
     }
   }
 }
