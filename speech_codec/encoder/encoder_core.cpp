@@ -14,7 +14,7 @@ constexpr int kOpenLoopRange = 3;   // whole samples either side of the open-loo
 }
 
 EncoderCore::EncoderCore(const CodecTables& tables, EncoderObserver* observer)
-    : tables_(tables), observer_(observer) {}
+    : tables_(tables), observer_(observer), lsf_quantiser_(tables.lsf) {}
 
 FrameParameters EncoderCore::EncodeFrame(std::span<const float, kFrameSamples> speech) {
   FrameParameters parameters;
@@ -27,7 +27,7 @@ FrameParameters EncoderCore::EncodeFrame(std::span<const float, kFrameSamples> s
   const LsfVector prediction = lsf_predictor_.Prediction(tables_.lsf);
   LsfVector target;
   for (int i = 0; i < kLpcOrder; ++i) target[i] = lsf[i] - prediction[i];
-  QuantiseLsfResidual(tables_.lsf, target, LsfWeights(lsf), parameters);
+  lsf_quantiser_.Quantise(target, LsfWeights(lsf), parameters);
   const LsfVector coded_lsf = lsf_predictor_.Decode(tables_.lsf, parameters);
 
   std::array<LpcCoefficients, kSubframes> coded_lpc, weighting_lpc;

@@ -11,6 +11,7 @@
 #include "common/lsf_dequantiser.h"
 #include "encoder/gain_quantisation.h"
 #include "encoder/lpc_analysis.h"
+#include "encoder/lsf_quantisation.h"
 
 namespace speech_codec {
 
@@ -37,6 +38,7 @@ class EncoderCore {
   const CodecTables& tables_;
   EncoderObserver* observer_;
   LpcAnalyser analyser_;
+  LsfQuantiser lsf_quantiser_;
   LsfPredictor lsf_predictor_;
   LsfVector previous_coded_lsf_ = NeutralLsf();
   LsfVector previous_lsf_ = NeutralLsf();

@@ -10,23 +10,47 @@ namespace {
 
 constexpr int kStage1Candidates = 6;
 
-template <typename Codebook>
-int NearestSplit(const Codebook& codebook, const float* target, const float* weights, float* error_out) {
-  int best = 0;
-  float best_error = std::numeric_limits<float>::max();
-  for (int index = 0; index < kLsfSplitSize; ++index) {
-    float error = 0.0f;
-    for (int i = 0; i < kLsfLowSplit; ++i) {
-      const float d = target[i] - codebook[index][i];
-      error += weights[i] * d * d;
+// Weighted squared errors of every entry of a codebook held component by
+// component, over components first .. first + count - 1.
+template <std::size_t Size>
+std::array<float, Size> WeightedErrors(const std::array<std::array<float, Size>, kLpcOrder>& codebook, int first,
+                                       int count, const float* target, const float* weights) {
+  // A fresh array, which the compiler knows to alias nothing, so that it
+  // runs the entries four at a time.
+  std::array<float, Size> errors{};
+  for (int i = 0; i < count; ++i) {
+    const float t = target[i], w = weights[i];
+    const auto& component = codebook[first + i];
+    for (std::size_t index = 0; index < Size; ++index) {
+      const float d = t - component[index];
+      errors[index] += w * d * d;
     }
-    if (error < best_error) {
-      best_error = error;
+  }
+  return errors;
+}
+
+// The entry of smallest error (the first of equals).
+int Nearest(const std::array<float, kLsfSplitSize>& errors, float* best_error) {
+  int best = 0;
+  float smallest = errors[0];
+  for (int index = 1; index < kLsfSplitSize; ++index) {
+    if (errors[index] < smallest) {
+      smallest = errors[index];
       best = index;
     }
   }
-  *error_out = best_error;
+  *best_error = smallest;
   return best;
+}
+
+template <typename Split>
+void CopySplit(const Split& low, const Split& high, std::array<std::array<float, kLsfSplitSize>, kLpcOrder>& out) {
+  for (int index = 0; index < kLsfSplitSize; ++index) {
+    for (int i = 0; i < kLsfLowSplit; ++i) {
+      out[i][index] = low[index][i];
+      out[kLsfLowSplit + i][index] = high[index][i];
+    }
+  }
 }
 
 }  // namespace
@@ -42,18 +66,24 @@ LsfVector LsfWeights(const LsfVector& lsf) {
   return weights;
 }
 
-void QuantiseLsfResidual(const LsfQuantiserTables& tables, const LsfVector& target,
-                         const LsfVector& weights, FrameParameters& parameters) {
+LsfQuantiser::LsfQuantiser(const LsfQuantiserTables& tables) : tables_(tables) {
+  for (int index = 0; index < kLsfStage1Size; ++index) {
+    for (int i = 0; i < kLpcOrder; ++i) stage1_[i][index] = tables.stage1[index][i];
+  }
+  CopySplit(tables.stage2_low, tables.stage2_high, stage2_);
+  CopySplit(tables.stage3_low, tables.stage3_high, stage3_);
+}
+
+void LsfQuantiser::Quantise(const LsfVector& target, const LsfVector& weights, FrameParameters& parameters) const {
+  const LsfQuantiserTables& tables = tables_;
   // First stage: the few nearest vectors.
+  const std::array<float, kLsfStage1Size> stage1_errors =
+      WeightedErrors(stage1_, 0, kLpcOrder, target.data(), weights.data());
   std::array<int, kStage1Candidates> candidates{};
   std::array<float, kStage1Candidates> candidate_errors;
   candidate_errors.fill(std::numeric_limits<float>::max());
   for (int index = 0; index < kLsfStage1Size; ++index) {
-    float error = 0.0f;
-    for (int i = 0; i < kLpcOrder; ++i) {
-      const float d = target[i] - tables.stage1[index][i];
-      error += weights[i] * d * d;
-    }
+    const float error = stage1_errors[index];
     if (error >= candidate_errors.back()) continue;
     int slot = kStage1Candidates - 1;
     while (slot > 0 && candidate_errors[slot - 1] > error) {
@@ -74,12 +104,13 @@ void QuantiseLsfResidual(const LsfQuantiserTables& tables, const LsfVector& targ
     for (int half = 0; half < 2; ++half) {
       const int offset = half * kLsfLowSplit;
       const auto& stage2 = half == 0 ? tables.stage2_low : tables.stage2_high;
-      const auto& stage3 = half == 0 ? tables.stage3_low : tables.stage3_high;
       float error2 = 0.0f, error3 = 0.0f;
-      const int index2 = NearestSplit(stage2, rest.data() + offset, weights.data() + offset, &error2);
+      const int index2 =
+          Nearest(WeightedErrors(stage2_, offset, kLsfLowSplit, rest.data() + offset, weights.data() + offset), &error2);
       float after2[kLsfLowSplit];
       for (int i = 0; i < kLsfLowSplit; ++i) after2[i] = rest[offset + i] - stage2[index2][i];
-      const int index3 = NearestSplit(stage3, after2, weights.data() + offset, &error3);
+      const int index3 =
+          Nearest(WeightedErrors(stage3_, offset, kLsfLowSplit, after2, weights.data() + offset), &error3);
       splits[half] = static_cast<std::uint16_t>(index2);
       splits[2 + half] = static_cast<std::uint16_t>(index3);
       total += error3;

@@ -3,6 +3,8 @@
 // split vectors.
 #pragma once
 
+#include <array>
+
 #include "common/frame_parameters.h"
 #include "common/lsf_dequantiser.h"
 
@@ -11,9 +13,25 @@ namespace speech_codec {
 // Weights that stress LSFs close to their neighbours (formant peaks).
 LsfVector LsfWeights(const LsfVector& lsf);
 
-// Chooses the stage indices for target (the residual to code, after the
-// prediction); writes them into parameters.
-void QuantiseLsfResidual(const LsfQuantiserTables& tables, const LsfVector& target,
-                         const LsfVector& weights, FrameParameters& parameters);
+// Holds the codebooks component by component (all first coefficients, then
+// all second ones, ...), so that the error of every entry is summed side by
+// side with the others.
+class LsfQuantiser {
+ public:
+  explicit LsfQuantiser(const LsfQuantiserTables& tables);
+
+  // Chooses the stage indices for target (the residual to code, after the
+  // prediction); writes them into parameters.
+  void Quantise(const LsfVector& target, const LsfVector& weights, FrameParameters& parameters) const;
+
+ private:
+  template <std::size_t Size>
+  using ByComponent = std::array<std::array<float, Size>, kLpcOrder>;
+  const LsfQuantiserTables& tables_;
+  ByComponent<kLsfStage1Size> stage1_{};
+  // Stage 2 and stage 3: the low half in the first kLsfLowSplit rows, the
+  // high half in the others.
+  ByComponent<kLsfSplitSize> stage2_{}, stage3_{};
+};
 
 }  // namespace speech_codec

@@ -71,6 +71,7 @@ TEST(LpcAnalysis, SilenceGivesAFlatFilter) {
 
 TEST(LsfQuantiser, CodesTypicalSpectraCloselyAndDecodesWhatTheEncoderSaw) {
   const auto& tables = TrainedTables().lsf;
+  const LsfQuantiser quantiser(tables);
   LsfPredictor encoder_side, decoder_side;
   // Spectra near the trained mean, wandering from frame to frame.
   std::mt19937 random(99);
@@ -84,7 +85,7 @@ TEST(LsfQuantiser, CodesTypicalSpectraCloselyAndDecodesWhatTheEncoderSaw) {
     LsfVector target;
     for (int i = 0; i < kLpcOrder; ++i) target[i] = lsf[i] - prediction[i];
     FrameParameters parameters;
-    QuantiseLsfResidual(tables, target, LsfWeights(lsf), parameters);
+    quantiser.Quantise(target, LsfWeights(lsf), parameters);
     const LsfVector coded = encoder_side.Decode(tables, parameters);
     EXPECT_EQ(coded, decoder_side.Decode(tables, parameters));
     for (int i = 0; i < kLpcOrder; ++i) squared_error += (coded[i] - lsf[i]) * (coded[i] - lsf[i]);
