@@ -41,12 +41,21 @@ void SynthesisFilter(const LpcCoefficients& a, const float* input, float* output
 
 void AnalysisFilter(const LpcCoefficients& a, const float* input, float* output, int length,
                     FilterMemory& memory, bool update_memory) {
+  // The past input and this input in one buffer, so that the inner loop
+  // reads without a test.
+  float stack_buffer[kLpcOrder + kFrameSamples];
+  std::vector<float> heap_buffer;
+  float* buffer = stack_buffer;
+  if (length > kFrameSamples) {
+    heap_buffer.resize(kLpcOrder + length);
+    buffer = heap_buffer.data();
+  }
+  std::copy(memory.begin(), memory.end(), buffer);
+  std::copy(input, input + length, buffer + kLpcOrder);
   for (int n = 0; n < length; ++n) {
-    float sum = input[n];
-    for (int k = 1; k <= kLpcOrder; ++k) {
-      const int index = n - k;
-      sum += a[k] * (index >= 0 ? input[index] : memory[kLpcOrder + index]);
-    }
+    const float* current = buffer + kLpcOrder + n;
+    float sum = current[0];
+    for (int k = 1; k <= kLpcOrder; ++k) sum += a[k] * current[-k];
     output[n] = sum;
   }
   if (update_memory) {

@@ -64,7 +64,9 @@ bool LpcToLsf(const LpcCoefficients& a, LsfVector& lsf) {
       continue;
     }
     double high = x_previous, low = x_current, value_high = value_previous;
-    for (int step = 0; step < 40; ++step) {
+    // 24 halvings of a grid step leave less than 1e-9, far below what the
+    // float LSF holds.
+    for (int step = 0; step < 24; ++step) {
       const double middle = 0.5 * (high + low);
       const double value = Chebyshev(*poly, middle);
       if ((value <= 0.0) == (value_high <= 0.0)) {

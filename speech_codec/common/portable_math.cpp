@@ -5,25 +5,35 @@
 namespace speech_codec {
 namespace {
 
-// Taylor series of cos and sin around 0 for |x| <= pi/4, accurate to ~1e-16.
+// Taylor series of cos and sin around 0 for |x| <= pi/4, accurate to ~1e-16,
+// evaluated by Horner's rule with coefficients fixed when compiling.
+constexpr int kSeriesTerms = 10;
+
+struct SeriesCoefficients {
+  double cosine[kSeriesTerms + 1]{};  // (-1)^n / (2n)!
+  double sine[kSeriesTerms + 1]{};    // (-1)^n / (2n + 1)!
+  constexpr SeriesCoefficients() {
+    cosine[0] = sine[0] = 1.0;
+    for (int n = 1; n <= kSeriesTerms; ++n) {
+      cosine[n] = -cosine[n - 1] / ((2.0 * n - 1.0) * (2.0 * n));
+      sine[n] = -sine[n - 1] / ((2.0 * n) * (2.0 * n + 1.0));
+    }
+  }
+};
+constexpr SeriesCoefficients kSeries;
+
 double CosineKernel(double x) {
   const double x2 = x * x;
-  double term = 1.0, sum = 1.0;
-  for (int n = 1; n <= 10; ++n) {
-    term *= -x2 / ((2.0 * n - 1.0) * (2.0 * n));
-    sum += term;
-  }
+  double sum = kSeries.cosine[kSeriesTerms];
+  for (int n = kSeriesTerms - 1; n >= 0; --n) sum = sum * x2 + kSeries.cosine[n];
   return sum;
 }
 
 double SineKernel(double x) {
   const double x2 = x * x;
-  double term = x, sum = x;
-  for (int n = 1; n <= 10; ++n) {
-    term *= -x2 / ((2.0 * n) * (2.0 * n + 1.0));
-    sum += term;
-  }
-  return sum;
+  double sum = kSeries.sine[kSeriesTerms];
+  for (int n = kSeriesTerms - 1; n >= 0; --n) sum = sum * x2 + kSeries.sine[n];
+  return x * sum;
 }
 
 }  // namespace
