@@ -1,5 +1,6 @@
 #include "encoder/fixed_codebook_search.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -10,15 +11,16 @@ namespace {
 
 constexpr int L = kSubframeSamples;
 constexpr int kMaxTrackPositions = 16;
-// Pulse pairs of the first two tracks kept for the search of the other two.
-constexpr int kKeptPairs = 4;
+// Pulse pairs of the first two tracks kept for the search of the other two:
+// two keep most of the gain of four at half the cost.
+constexpr int kKeptPairs = 2;
 
 // The search sees the codebook through these: the backward-filtered target
 // and the correlations of the impulse response, both with the pre-selected
 // signs folded in, so that every candidate's correlation is a plain sum.
 struct SearchTerms {
   std::array<float, L> d{};
-  std::array<std::array<float, L>, L> phi{};
+  std::array<std::array<float, L>, L> phi;  // every entry is written
   std::array<float, L> sign{};
 };
 
@@ -88,26 +90,35 @@ struct Candidate {
   }
 };
 
-// The kKeptPairs best pulse pairs on tracks a and b, best first.
+// The kKeptPairs best pulse pairs on tracks a and b, best first. Pairs
+// are ranked by correlation^2 / energy; a pair no better than the worst kept
+// one costs a single comparison.
 std::array<Candidate, kKeptPairs> BestPairs(const SearchTerms& terms, int a, int b) {
   const TrackPositions& tracks = Tracks();
   std::array<Candidate, kKeptPairs> kept{};
-  for (auto& candidate : kept) candidate.correlation = -1.0f;  // below any real candidate
+  std::array<float, kKeptPairs> kept_score;
+  kept_score.fill(-1.0f);  // below any real pair
+  for (auto& candidate : kept) candidate.correlation = -1.0f;
   for (int ia = 0; ia < kTrackPositions[a]; ++ia) {
     const int pa = tracks.position[a][ia];
     for (int ib = 0; ib < kTrackPositions[b]; ++ib) {
       const int pb = tracks.position[b][ib];
       const float correlation = terms.d[pa] + terms.d[pb];
       const float energy = terms.phi[pa][pa] + terms.phi[pb][pb] + 2.0f * terms.phi[pa][pb];
-      int slot = kKeptPairs;
-      while (slot > 0 && (kept[slot - 1].correlation < 0.0f || kept[slot - 1].BeatenBy(correlation, energy))) --slot;
-      if (slot == kKeptPairs) continue;
-      for (int k = kKeptPairs - 1; k > slot; --k) kept[k] = kept[k - 1];
+      const float score = correlation * correlation / std::max(energy, 1e-12f);
+      if (!(score > kept_score.back())) continue;
+      int slot = kKeptPairs - 1;
+      while (slot > 0 && score > kept_score[slot - 1]) {
+        kept[slot] = kept[slot - 1];
+        kept_score[slot] = kept_score[slot - 1];
+        --slot;
+      }
       kept[slot].index = {};
       kept[slot].index[a] = ia;
       kept[slot].index[b] = ib;
       kept[slot].correlation = correlation;
       kept[slot].energy = energy;
+      kept_score[slot] = score;
     }
   }
   return kept;
@@ -151,9 +162,9 @@ FixedChoice SearchFixedCodebook(const float* target, const float* h) {
   ComputeSearchTerms(target, h, terms);
   // Depth first: the best few pairs of two tracks, each completed by every
   // pair of the other two; then the same with the roles of the halves
-  // swapped. This evaluates about a tenth of the codebook and rarely misses
-  // its best entry by much.
-  constexpr int kOrders[2][kPulses] = {{0, 1, 2, 3}, {2, 3, 0, 1}};
+  // swapped. This evaluates about a fifteenth of the codebook and rarely
+  // misses its best entry by much.
+  constexpr int kOrders[][kPulses] = {{0, 1, 2, 3}, {2, 3, 0, 1}};
   Candidate best;
   best.correlation = 0.0f;
   for (const auto& order : kOrders) {
