@@ -13,9 +13,12 @@ namespace {
 constexpr float kMaxAdaptiveGain = 1.2f;
 
 constexpr int kOpenLoopLags = kMaxPitchLag - kMinPitchLag + 1;
+// The open-loop sums take every second sample: the weighted speech is
+// smooth enough for that, and the closed-loop search refines the lag.
+constexpr int kOpenLoopStep = 2;
 
 // Normalised correlation correlation / sqrt(energy) of speech[0 .. length)
-// with the same length at every lag from kMinPitchLag to kMaxPitchLag:
+// (every kOpenLoopStep-th sample) with the same samples at every lag from kMinPitchLag to kMaxPitchLag:
 // score[lag - kMinPitchLag]. Eight neighbouring lags are summed together,
 // each over n in ascending order, so that their chains of adds overlap.
 void ScoreOpenLoopLags(const float* speech, int length, float* score /* out, kOpenLoopLags */) {
@@ -27,7 +30,7 @@ void ScoreOpenLoopLags(const float* speech, int length, float* score /* out, kOp
     // speech in ascending order.
     const float* past = speech - (lowest + kBlock - 1);
     float correlation[kBlock] = {}, energy[kBlock] = {};
-    for (int n = 0; n < length; ++n) {
+    for (int n = 0; n < length; n += kOpenLoopStep) {
       for (int j = 0; j < kBlock; ++j) {
         correlation[j] += speech[n] * past[n + j];
         energy[j] += past[n + j] * past[n + j];
