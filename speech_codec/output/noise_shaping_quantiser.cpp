@@ -8,18 +8,39 @@
 namespace speech_codec {
 namespace {
 constexpr double kOutputRate = 22050.0;
-constexpr double kZeroFrequenciesHz[2] = {1500.0, 3300.0};
-constexpr double kZeroRadius = 0.9;  // below 1: less in-band depth, less hiss
+// Zeros of the noise transfer function: three pairs spread over the band.
+constexpr double kZeroFrequenciesHz[] = {900.0, 2200.0, 3400.0};
+// Radius of its poles: smaller gives more depth in the band and more hiss
+// above it. 0.6 keeps the gain above 4.5 kHz near +10 dB (+16 dB with zeros
+// alone) for about -14 dB of noise power in the band.
+constexpr double kPoleRadius = 0.6;
 constexpr float kInputPerStep = 256.0f;  // one 8-bit step in 16-bit units
+
+// Coefficients 1, c_1 .. c_6 of the product of (1 - 2 r cos w z^-1 + r^2 z^-2)
+// over the zero frequencies.
+std::array<double, 7> SecondOrderProduct(double radius) {
+  std::array<double, 7> poly{};
+  poly[0] = 1.0;
+  int degree = 0;
+  for (double frequency : kZeroFrequenciesHz) {
+    const double c = -2.0 * radius * PortableCosine(2.0 * kPi * frequency / kOutputRate);
+    const double r2 = radius * radius;
+    for (int k = degree + 2; k >= 2; --k) poly[k] += c * poly[k - 1] + r2 * poly[k - 2];
+    poly[1] += c * poly[0];
+    degree += 2;
+  }
+  return poly;
+}
 }  // namespace
 
 NoiseShapingQuantiser::NoiseShapingQuantiser() {
-  // (1 - 2 r cos w1 z^-1 + r^2 z^-2)(1 - 2 r cos w2 z^-1 + r^2 z^-2)
-  const double c1 = -2.0 * kZeroRadius * PortableCosine(2.0 * kPi * kZeroFrequenciesHz[0] / kOutputRate);
-  const double c2 = -2.0 * kZeroRadius * PortableCosine(2.0 * kPi * kZeroFrequenciesHz[1] / kOutputRate);
-  const double r2 = kZeroRadius * kZeroRadius;
-  noise_filter_ = {static_cast<float>(c1 + c2), static_cast<float>(2.0 * r2 + c1 * c2),
-                   static_cast<float>(r2 * (c1 + c2)), static_cast<float>(r2 * r2)};
+  static_assert(std::size(kZeroFrequenciesHz) * 2 == kOrder);
+  const auto zeros = SecondOrderProduct(1.0);
+  const auto poles = SecondOrderProduct(kPoleRadius);
+  for (int k = 0; k < kOrder; ++k) {
+    error_weights_[k] = static_cast<float>(zeros[k + 1] - poles[k + 1]);
+    pole_weights_[k] = static_cast<float>(poles[k + 1]);
+  }
 }
 
 void NoiseShapingQuantiser::Process(std::span<const float, kOutputBytesPerFrame> samples,
@@ -29,18 +50,30 @@ void NoiseShapingQuantiser::Process(std::span<const float, kOutputBytesPerFrame>
     if (value == 0.0f) {
       output[n] = 128;
       past_errors_.fill(0.0f);
+      past_feedback_.fill(0.0f);
       continue;
     }
-    float wanted = value / kInputPerStep;
-    for (int k = 0; k < kOrder; ++k) wanted += noise_filter_[k] * past_errors_[k];
+    // Oldest terms first, so that only the last two adds wait for the
+    // sample just quantised.
+    float feedback = 0.0f;
+    for (int k = kOrder - 1; k >= 0; --k) {
+      feedback += error_weights_[k] * past_errors_[k];
+      feedback -= pole_weights_[k] * past_feedback_[k];
+    }
+    float wanted = value / kInputPerStep + feedback;
     if (!(wanted == wanted)) wanted = 0.0f;
     wanted = std::clamp(wanted, -200.0f, 200.0f);
     const float level = std::clamp(std::nearbyint(wanted), -128.0f, 127.0f);
-    // After clipping the error can be large; bounding it keeps the feedback
-    // loop stable.
+    // After clipping the error can be large; bounding it (and the feedback
+    // built from it, which the stable poles keep finite) keeps the loop
+    // stable.
     const float error = std::clamp(level - wanted, -1.0f, 1.0f);
-    for (int k = kOrder - 1; k > 0; --k) past_errors_[k] = past_errors_[k - 1];
+    for (int k = kOrder - 1; k > 0; --k) {
+      past_errors_[k] = past_errors_[k - 1];
+      past_feedback_[k] = past_feedback_[k - 1];
+    }
     past_errors_[0] = error;
+    past_feedback_[0] = std::clamp(feedback, -64.0f, 64.0f);
     output[n] = static_cast<std::uint8_t>(static_cast<int>(level) + 128);
   }
 }

@@ -209,8 +209,9 @@ TEST(NoiseShapingQuantiser, SilenceIsExactlyMidScaleAndLoudSamplesClip) {
   for (auto byte : output) EXPECT_EQ(byte, 255);
 }
 
-// The shaped rounding noise is much weaker below 4 kHz than plain rounding's.
-TEST(NoiseShapingQuantiser, MovesRoundingNoiseOutOfTheSpeechBand) {
+// The shaped rounding noise is much weaker below 4 kHz than plain rounding's,
+// and the price above 4.5 kHz (the hiss) stays bounded.
+TEST(NoiseShapingQuantiser, MovesRoundingNoiseOutOfTheSpeechBandWithBoundedHiss) {
   NoiseShapingQuantiser quantiser;
   const int frames = 40;
   std::vector<double> error;
@@ -221,11 +222,11 @@ TEST(NoiseShapingQuantiser, MovesRoundingNoiseOutOfTheSpeechBand) {
     quantiser.Process(input, output);
     for (int n = 0; n < kOutputBytesPerFrame; ++n) error.push_back((output[n] - 128) - input[n] / 256.0);
   }
-  // Noise power below 4 kHz by a DFT over the error.
-  auto band_power = [&](const auto& e) {
+  // Noise power from low_hz to high_hz by a DFT over the error.
+  auto band_power = [&](const auto& e, double low_hz, double high_hz) {
     double power = 0.0;
     const int N = static_cast<int>(e.size());
-    for (int k = 1; k < N * 4000 / 22050; k += 7) {
+    for (int k = std::max(1, static_cast<int>(N * low_hz / 22050)); k < N * high_hz / 22050; k += 7) {
       double re = 0, im = 0;
       for (int n = 0; n < N; ++n) {
         re += e[n] * std::cos(2 * std::numbers::pi * k * n / N);
@@ -242,7 +243,9 @@ TEST(NoiseShapingQuantiser, MovesRoundingNoiseOutOfTheSpeechBand) {
       plain.push_back(std::nearbyint(x) - x);
     }
   }
-  EXPECT_LT(band_power(error), band_power(plain) / 10.0);
+  EXPECT_LT(band_power(error, 0, 4000), band_power(plain, 0, 4000) / 10.0);
+  // No more than 12 dB above plain rounding's white noise.
+  EXPECT_LT(band_power(error, 4500, 11025), band_power(plain, 4500, 11025) * 16.0);
 }
 
 }  // namespace
