@@ -77,7 +77,9 @@ bool LpcToLsf(const LpcCoefficients& a, LsfVector& lsf) {
       }
     }
     const double root = 0.5 * (high + low);
-    found[count++] = static_cast<float>(PortableArcCosine(root));
+    // The root lies between grid points j - 1 and j; their angles bracket it.
+    const double fraction = (grid.x[j - 1] - root) / (grid.x[j - 1] - grid.x[j]);
+    found[count++] = static_cast<float>(PortableArcCosine(root, kPi * (j - 1 + fraction) / kGridPoints));
     poly = (poly == &sum_poly) ? &difference_poly : &sum_poly;
     x_previous = root;
     value_previous = Chebyshev(*poly, root);

@@ -1,5 +1,6 @@
 #include "common/portable_math.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace speech_codec {
@@ -54,11 +55,13 @@ double PortableCosine(double radians) {
 
 double PortableSine(double radians) { return PortableCosine(radians - kPi / 2.0); }
 
-double PortableArcCosine(double x) {
+double PortableArcCosine(double x) { return PortableArcCosine(x, kPi / 2.0 - x * (kPi / 2.0)); }
+
+double PortableArcCosine(double x, double guess) {
   if (x >= 1.0) return 0.0;
   if (x <= -1.0) return kPi;
-  // Start from a linear guess and refine with Newton's method on cos(t) = x.
-  double t = kPi / 2.0 - x * (kPi / 2.0);
+  // Refine the guess with Newton's method on cos(t) = x.
+  double t = std::clamp(guess, 0.0, kPi);
   for (int i = 0; i < 40; ++i) {
     const double sine = PortableSine(t);
     if (sine < 1e-12) break;

@@ -9,8 +9,10 @@ inline constexpr double kPi = 3.14159265358979323846;
 
 double PortableCosine(double radians);
 double PortableSine(double radians);
-// Inverse cosine for x in [-1, 1] (clamped), in [0, pi].
+// Inverse cosine for x in [-1, 1] (clamped), in [0, pi]. A guess of the
+// angle near the result saves most of the iterations.
 double PortableArcCosine(double x);
+double PortableArcCosine(double x, double guess_radians);
 // Base-2 logarithm of x > 0 (x <= 0 gives -1000).
 double PortableLog2(double x);
 double PortableExp2(double x);
