@@ -1,7 +1,8 @@
 // Fixed codebook search: the four pulse positions that best match the
-// target left after the adaptive codebook, over every combination of the
-// tracks, with each pulse's sign fixed beforehand by the sign of the
-// backward-filtered target at its position.
+// target left after the adaptive codebook, found depth first (the best pulse
+// pairs of two tracks, each completed over the other two tracks), with each
+// pulse's sign fixed beforehand by the sign of the backward-filtered target
+// at its position.
 #pragma once
 
 namespace speech_codec {
