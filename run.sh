@@ -3,7 +3,10 @@
 #   ./run.sh demo    build, then compress and expand the bundled speech sample
 #   ./run.sh test    build every target and run every test
 #   ./run.sh build   build every target and install the programs into dist/
-#   ./run.sh bench   build natively and measure the speech codec beside reference codecs
+#   ./run.sh bench [codec|strings|batch|all]
+#                    measure: the speech codec beside reference codecs (the
+#                    default), the string file conversions, or a batch of
+#                    clips through quillmend.exe under Wine
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
@@ -74,20 +77,48 @@ run_tests() {
   return $status
 }
 
-run_bench() {
-  ensure_packages "${build_packages[@]}" "${speech_packages[@]}" "${bench_packages[@]}"
+ensure_corpus() {
   if ! compgen -G 'corpus/eval/*.wav' >/dev/null; then
     bash tools/make_corpus.sh "$root"
   fi
+}
+
+run_codec_bench() {
+  ensure_packages "${build_packages[@]}" "${speech_packages[@]}" "${bench_packages[@]}"
+  ensure_corpus
   cmake --preset native >/dev/null
   cmake --build --preset native -j "$jobs" --target codec_bench
   build/native/bin/codec_bench corpus/eval
+}
+
+run_strings_bench() {
+  ensure_packages "${build_packages[@]}"
+  cmake --preset native >/dev/null
+  cmake --build --preset native -j "$jobs" --target string_conversion_bench
+  build/native/bin/string_conversion_bench
+}
+
+run_batch_bench() {
+  ensure_packages "${build_packages[@]}" "${wine_packages[@]}" "${speech_packages[@]}"
+  ensure_corpus
+  build_preset windows >/dev/null
+  bash bench/batch_bench.sh build/windows corpus/eval
+}
+
+run_bench() {
+  case "${1:-codec}" in
+    codec) run_codec_bench ;;
+    strings) run_strings_bench ;;
+    batch) run_batch_bench ;;
+    all) run_codec_bench; run_strings_bench; run_batch_bench ;;
+    *) echo "usage: $0 bench [codec|strings|batch|all]" >&2; exit 2 ;;
+  esac
 }
 
 case "${1:-}" in
   build) build_all; install_dist ;;
   test) run_tests ;;
   demo) build_all; install_dist; bash tools/demo.sh "$root" ;;
-  bench) run_bench ;;
-  *) echo "usage: $0 demo|test|build|bench" >&2; exit 2 ;;
+  bench) run_bench "${2:-codec}" ;;
+  *) echo "usage: $0 demo|test|build|bench [codec|strings|batch|all]" >&2; exit 2 ;;
 esac
