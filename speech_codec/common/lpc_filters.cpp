@@ -17,26 +17,40 @@ LpcCoefficients BandwidthExpand(const LpcCoefficients& a, float gamma) {
 
 void SynthesisFilter(const LpcCoefficients& a, const float* input, float* output, int length,
                      FilterMemory& memory, bool update_memory, float limit) {
-  float stack_buffer[kLpcOrder + kFrameSamples];
-  std::vector<float> heap_buffer;
-  float* buffer = stack_buffer;
-  if (length > kFrameSamples) {
-    heap_buffer.resize(kLpcOrder + length);
-    buffer = heap_buffer.data();
-  }
-  std::copy(memory.begin(), memory.end(), buffer);
+  // The last ten outputs in named locals, y1 the newest, so that the
+  // compiler keeps them in registers instead of reading back what it has
+  // just stored.
+  static_assert(kLpcOrder == 10);
+  float y1 = memory[9], y2 = memory[8], y3 = memory[7], y4 = memory[6], y5 = memory[5];
+  float y6 = memory[4], y7 = memory[3], y8 = memory[2], y9 = memory[1], y10 = memory[0];
   for (int n = 0; n < length; ++n) {
     // The older outputs first, the one just computed last: then only one
     // product and one subtraction wait for it, not the whole sum.
-    const float* past = buffer + kLpcOrder + n;
     float older = 0.0f;
-    for (int k = kLpcOrder; k >= 2; --k) older += a[k] * past[-k];
-    float sum = (input[n] - older) - a[1] * past[-1];
+    older += a[10] * y10;
+    older += a[9] * y9;
+    older += a[8] * y8;
+    older += a[7] * y7;
+    older += a[6] * y6;
+    older += a[5] * y5;
+    older += a[4] * y4;
+    older += a[3] * y3;
+    older += a[2] * y2;
+    float sum = (input[n] - older) - a[1] * y1;
     if (limit > 0.0f) sum = std::clamp(sum, -limit, limit);
-    buffer[kLpcOrder + n] = sum;
+    y10 = y9;
+    y9 = y8;
+    y8 = y7;
+    y7 = y6;
+    y6 = y5;
+    y5 = y4;
+    y4 = y3;
+    y3 = y2;
+    y2 = y1;
+    y1 = sum;
     output[n] = sum;
   }
-  if (update_memory) std::copy(buffer + length, buffer + length + kLpcOrder, memory.begin());
+  if (update_memory) memory = {y10, y9, y8, y7, y6, y5, y4, y3, y2, y1};
 }
 
 void AnalysisFilter(const LpcCoefficients& a, const float* input, float* output, int length,

@@ -43,38 +43,60 @@ NoiseShapingQuantiser::NoiseShapingQuantiser() {
   }
 }
 
+namespace {
+// Rounds to the nearest integer, ties to even, for |value| < 2^22: adding
+// 1.5 * 2^23 leaves no fraction bits, so the add itself rounds.
+float RoundToInteger(float value) {
+  constexpr float kShift = 12582912.0f;
+  return (value + kShift) - kShift;
+}
+}  // namespace
+
 void NoiseShapingQuantiser::Process(std::span<const float, kOutputBytesPerFrame> samples,
                                     std::span<std::uint8_t, kOutputBytesPerFrame> output) {
+  // The state in locals, newest first, so that the compiler keeps it in
+  // registers across the loop instead of reloading what it just stored.
+  constexpr int K = kOrder;
+  float weight_e[K], weight_f[K], e[K], f[K];
+  for (int k = 0; k < K; ++k) {
+    weight_e[k] = error_weights_[k];
+    weight_f[k] = pole_weights_[k];
+    e[k] = past_errors_[k];
+    f[k] = past_feedback_[k];
+  }
   for (int n = 0; n < kOutputBytesPerFrame; ++n) {
     const float value = samples[n];
     if (value == 0.0f) {
       output[n] = 128;
-      past_errors_.fill(0.0f);
-      past_feedback_.fill(0.0f);
+      for (int k = 0; k < K; ++k) e[k] = f[k] = 0.0f;
       continue;
     }
     // Oldest terms first, so that only the last two adds wait for the
     // sample just quantised.
     float feedback = 0.0f;
-    for (int k = kOrder - 1; k >= 0; --k) {
-      feedback += error_weights_[k] * past_errors_[k];
-      feedback -= pole_weights_[k] * past_feedback_[k];
+    for (int k = K - 1; k >= 0; --k) {
+      feedback += weight_e[k] * e[k];
+      feedback -= weight_f[k] * f[k];
     }
     float wanted = value / kInputPerStep + feedback;
     if (!(wanted == wanted)) wanted = 0.0f;
     wanted = std::clamp(wanted, -200.0f, 200.0f);
-    const float level = std::clamp(std::nearbyint(wanted), -128.0f, 127.0f);
+    const float level = std::clamp(RoundToInteger(wanted), -128.0f, 127.0f);
     // After clipping the error can be large; bounding it (and the feedback
     // built from it, which the stable poles keep finite) keeps the loop
     // stable.
     const float error = std::clamp(level - wanted, -1.0f, 1.0f);
-    for (int k = kOrder - 1; k > 0; --k) {
-      past_errors_[k] = past_errors_[k - 1];
-      past_feedback_[k] = past_feedback_[k - 1];
+    for (int k = K - 1; k > 0; --k) {
+      e[k] = e[k - 1];
+      f[k] = f[k - 1];
     }
-    past_errors_[0] = error;
-    past_feedback_[0] = std::clamp(feedback, -64.0f, 64.0f);
+    e[0] = error;
+    f[0] = std::clamp(feedback, -64.0f, 64.0f);
     output[n] = static_cast<std::uint8_t>(static_cast<int>(level) + 128);
+  }
+  for (int k = 0; k < K; ++k) {
+    past_errors_[k] = e[k];
+    past_feedback_[k] = f[k];
   }
 }
 
