@@ -10,7 +10,7 @@
 
 namespace speech_codec {
 namespace {
-constexpr int kOpenLoopRange = 3;   // whole samples either side of the open-loop lag
+constexpr int kOpenLoopRange = 2;   // whole samples either side of the open-loop lag
 }
 
 EncoderCore::EncoderCore(const CodecTables& tables, EncoderObserver* observer)

@@ -8,7 +8,7 @@
 namespace speech_codec {
 namespace {
 
-constexpr int kStage1Candidates = 6;
+constexpr int kStage1Candidates = 3;
 
 // Weighted squared errors of every entry of a codebook held component by
 // component, over components first .. first + count - 1.

@@ -13,9 +13,9 @@ namespace {
 constexpr float kMaxAdaptiveGain = 1.2f;
 
 constexpr int kOpenLoopLags = kMaxPitchLag - kMinPitchLag + 1;
-// The open-loop sums take every second sample: the weighted speech is
+// The open-loop sums take every fourth sample: the weighted speech is
 // smooth enough for that, and the closed-loop search refines the lag.
-constexpr int kOpenLoopStep = 2;
+constexpr int kOpenLoopStep = 4;
 
 // Normalised correlation correlation / sqrt(energy) of speech[0 .. length)
 // (every kOpenLoopStep-th sample) with the same samples at every lag from kMinPitchLag to kMaxPitchLag:
