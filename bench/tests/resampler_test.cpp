@@ -23,6 +23,10 @@ struct Conversion {
   double frequency;
 };
 
+void PrintTo(const Conversion& c, std::ostream* out) {
+  *out << c.from << " Hz to " << c.to << " Hz at " << c.frequency << " Hz";
+}
+
 class ResamplerPassband : public testing::TestWithParam<Conversion> {};
 
 // A tone in the passband comes out as the same tone at the new rate.

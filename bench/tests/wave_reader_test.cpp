@@ -72,6 +72,9 @@ struct Refusal {
   const char* error_part;
 };
 
+// Cases print as their names, which keeps the listed test names short.
+void PrintTo(const Refusal& refusal, std::ostream* out) { *out << refusal.case_name; }
+
 class WaveReaderRefuses : public testing::TestWithParam<Refusal> {};
 
 TEST_P(WaveReaderRefuses, SaysWhy) {

@@ -54,6 +54,9 @@ struct ExportCase {
   ConversionOutcome outcome;
 };
 
+// Cases print as their names, which keeps the listed test names short.
+void PrintTo(const ExportCase& c, std::ostream* out) { *out << c.name; }
+
 class ExportCases : public ::testing::TestWithParam<ExportCase> {};
 
 TEST_P(ExportCases, GivesTheListingAndOutcome) {

@@ -51,6 +51,9 @@ struct ImportCase {
   unsigned count;
 };
 
+// Cases print as their names, which keeps the listed test names short.
+void PrintTo(const ImportCase& c, std::ostream* out) { *out << c.name; }
+
 class ImportCases : public ::testing::TestWithParam<ImportCase> {};
 
 TEST_P(ImportCases, GivesThePair) {
@@ -111,6 +114,9 @@ struct RefusedCase {
   std::string listing;
   std::string message;
 };
+
+// Cases print as their names, which keeps the listed test names short.
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 
 class RefusedListings : public ::testing::TestWithParam<RefusedCase> {};
 
