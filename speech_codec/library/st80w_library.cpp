@@ -73,6 +73,32 @@ void DecodePending(DecoderInstance& instance, std::uint8_t* output) {
   instance.output_stage.ProcessFrame(synthesis, std::span<std::uint8_t, kOutputBytesPerFrame>(output, kOutputBytesPerFrame));
 }
 
+// One call of either direction: gathers the offered bytes and, when they
+// complete the instance's frame, codes that frame into output.
+template <typename Instance, typename Count, typename CodeFrame>
+std::int32_t CodeOffered(InstanceRegistry<Instance>& registry, St80Handle handle, const std::uint8_t* input,
+                         Count* input_count, std::uint8_t* output, Count* output_count, int frame_output_bytes,
+                         CodeFrame code_frame) {
+  std::int32_t result = kSt80BadHandle;
+  registry.With(handle, [&](Instance& instance) {
+    if (!input_count || !output_count || !input || !output || *input_count <= 0) {
+      result = kSt80Failure;
+      return;
+    }
+    const int taken = Gather(instance.pending, instance.pending_bytes, input, *input_count);
+    int written = 0;
+    if (instance.pending_bytes == static_cast<int>(instance.pending.size())) {
+      code_frame(instance, output);
+      instance.pending_bytes = 0;
+      written = frame_output_bytes;
+    }
+    *input_count = static_cast<Count>(taken);
+    *output_count = static_cast<Count>(written);
+    result = kSuccess;
+  });
+  return result;
+}
+
 }  // namespace
 }  // namespace speech_codec
 
@@ -86,24 +112,7 @@ St80Handle ST80W_CALL St80OpenEncoder(std::int32_t mode) {
 
 std::int32_t ST80W_CALL St80Encode(St80Handle encoder, const std::uint8_t* pcm, std::uint16_t* pcmCount,
                                    std::uint8_t* stream, std::uint16_t* streamCount) {
-  std::int32_t result = kSt80BadHandle;
-  Encoders().With(encoder, [&](EncoderInstance& instance) {
-    if (!pcmCount || !streamCount || !pcm || !stream || *pcmCount == 0) {
-      result = kSt80Failure;
-      return;
-    }
-    const int taken = Gather(instance.pending, instance.pending_bytes, pcm, *pcmCount);
-    int written = 0;
-    if (instance.pending_bytes == kPcmBlockBytes) {
-      EncodePending(instance, stream);
-      instance.pending_bytes = 0;
-      written = kFrameBytes;
-    }
-    *pcmCount = static_cast<std::uint16_t>(taken);
-    *streamCount = static_cast<std::uint16_t>(written);
-    result = kSuccess;
-  });
-  return result;
+  return CodeOffered(Encoders(), encoder, pcm, pcmCount, stream, streamCount, kFrameBytes, EncodePending);
 }
 
 std::int32_t ST80W_CALL St80CloseEncoder(St80Handle encoder) {
@@ -116,24 +125,7 @@ St80Handle ST80W_CALL St80OpenDecoder(std::int32_t mode) {
 
 std::int32_t ST80W_CALL St80Decode(St80Handle decoder, const std::uint8_t* stream, std::int32_t* streamCount,
                                    std::uint8_t* pcm, std::int32_t* pcmCount) {
-  std::int32_t result = kSt80BadHandle;
-  Decoders().With(decoder, [&](DecoderInstance& instance) {
-    if (!streamCount || !pcmCount || !stream || !pcm || *streamCount <= 0) {
-      result = kSt80Failure;
-      return;
-    }
-    const int taken = Gather(instance.pending, instance.pending_bytes, stream, *streamCount);
-    int written = 0;
-    if (instance.pending_bytes == kStreamBlockBytes) {
-      DecodePending(instance, pcm);
-      instance.pending_bytes = 0;
-      written = kOutputBytesPerFrame;
-    }
-    *streamCount = taken;
-    *pcmCount = written;
-    result = kSuccess;
-  });
-  return result;
+  return CodeOffered(Decoders(), decoder, stream, streamCount, pcm, pcmCount, kOutputBytesPerFrame, DecodePending);
 }
 
 std::int32_t ST80W_CALL St80CloseDecoder(St80Handle decoder) {
