@@ -8,6 +8,7 @@
 
 #include "chosen_folder.h"
 #include "dialog_filter.h"
+#include "file_dialog_failure.h"
 #include "message_box.h"
 #include "program_state.h"
 #include "settings_store.h"
@@ -35,15 +36,6 @@ constexpr FileKind kTextListing{"*.txt", "Text wch File|*.txt||", "Open wch Text
 char fileNameBuffer[256];
 char fileTitleBuffer[256];
 
-void ReportDialogFailure() {
-  const DWORD code = CommDlgExtendedError();
-  if (code != 0) {
-    char message[64];
-    std::snprintf(message, sizeof message, "File open error# %d", static_cast<int>(code));
-    ShowError(message);
-  }
-}
-
 }  // namespace
 
 int PickFile() {
@@ -69,7 +61,7 @@ int PickFile() {
   request.Flags = kOpenFileFlags;
 
   if (!GetOpenFileNameA(&request)) {
-    ReportDialogFailure();
+    ReportFileDialogFailure();
     return 0;
   }
   rememberedFolder = FolderOfChosenPath(fileNameBuffer, request.nFileOffset);

@@ -9,6 +9,7 @@
 
 #include "batch_messages.h"
 #include "dialog_filter.h"
+#include "file_dialog_failure.h"
 #include "message_box.h"
 #include "program_state.h"
 
@@ -24,13 +25,6 @@ constexpr std::size_t kFileTitleBufferSize = 256;
 constexpr DWORD kOpenFileRequestSize = 76;
 constexpr DWORD kOpenFileFlags = OFN_LONGNAMES | OFN_EXPLORER | OFN_PATHMUSTEXIST |
                                  OFN_ALLOWMULTISELECT | OFN_SHOWHELP | OFN_HIDEREADONLY;
-
-void ReportDialogFailure() {
-  const DWORD code = CommDlgExtendedError();
-  if (code != 0) {
-    ShowError(text::FileOpenError(code).c_str());
-  }
-}
 
 }  // namespace
 
@@ -55,7 +49,7 @@ std::optional<quillmend::WaveSelection> SelectWaveFiles() {
                         .Flags = kOpenFileFlags};
 
   if (!GetOpenFileNameA(&request)) {
-    ReportDialogFailure();
+    ReportFileDialogFailure();
     return std::nullopt;
   }
   return quillmend::ReadWaveSelection(std::string_view(fileNames.data(), fileNames.size()),

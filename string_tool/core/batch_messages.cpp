@@ -14,10 +14,6 @@ std::string Format(const char* format, Values... values) {
 
 }  // namespace
 
-std::string FileOpenError(unsigned long code) {
-  return Format("File open error# %d", static_cast<int>(code));
-}
-
 std::string CommandLineTooLong(std::string_view waveName) {
   return "The path of " + std::string(waveName) +
          " is too long to start the conversion utility. No file was converted.";

@@ -15,8 +15,6 @@ inline constexpr const char* kVoxpakNotFound = "The conversion utility not found
 inline constexpr const char* kVoxpakNotFoundCaption = "Voxpak.exe not found";
 inline constexpr const char* kSummaryCaption = "Wav File Conversions Completed";
 
-// "File open error# <code>", the file dialog's extended error code.
-std::string FileOpenError(unsigned long code);
 
 // Names the file whose Voxpak command line is too long to be started.
 std::string CommandLineTooLong(std::string_view waveName);

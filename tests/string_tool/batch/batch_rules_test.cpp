@@ -8,6 +8,7 @@
 #include "batch_messages.h"
 #include "batch_report.h"
 #include "expected_clip_name.h"
+#include "file_dialog_error.h"
 #include "voxpak_command_line.h"
 #include "wave_selection.h"
 
@@ -110,7 +111,7 @@ TEST(BatchSummary, SaysAllConvertedOrCountsTheMissingClips) {
 }
 
 TEST(BatchMessages, FileOpenErrorShowsTheCodeInDecimal) {
-  EXPECT_EQ(quillmend::batch_messages::FileOpenError(12291), "File open error# 12291");
+  EXPECT_EQ(FileOpenError(12291), "File open error# 12291");
 }
 
 TEST(ReportText, IsOneClipNamePerLineWithCrLf) {
