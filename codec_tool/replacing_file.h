@@ -1,19 +1,18 @@
 // Writes a file beside its target and renames it over the target only when
-// every byte has been written, so that a failure never leaves a partial file
-// under the target's name nor destroys an earlier file of that name.
+// every byte has been written and reached the disk, so that a failure never
+// leaves a partial file under the target's name nor destroys an earlier file
+// of that name. A read-only target is never replaced.
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <string>
+#include <utility>
+
+#include "output_file.h"
 
 class ReplacingFile {
  public:
-  explicit ReplacingFile(std::string target);
-  ReplacingFile(const ReplacingFile&) = delete;
-  ReplacingFile& operator=(const ReplacingFile&) = delete;
-  // Removes the file beside the target unless Commit succeeded.
-  ~ReplacingFile();
+  explicit ReplacingFile(std::string target) : output_(std::move(target)) {}
 
   bool Open();
   // Writes bytes; a failure is remembered and makes Commit fail.
@@ -22,12 +21,6 @@ class ReplacingFile {
   bool Commit();
 
  private:
-  void Discard();
-
-  std::string target_;
-  std::string temporary_;
-  std::FILE* file_ = nullptr;
-  bool opened_ = false;
+  safe_output::OutputFile output_;
   bool failed_ = false;
-  bool committed_ = false;
 };

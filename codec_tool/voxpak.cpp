@@ -7,6 +7,7 @@
 
 #include "clip_file.h"
 #include "codec_context.h"
+#include "file_checks.h"
 #include "output_name.h"
 #include "replacing_file.h"
 #include "wave_file.h"
@@ -29,7 +30,18 @@ void Say(std::FILE* messages, const char* format, const std::string& name) {
   std::fprintf(messages, format, name.c_str());
 }
 
+// An output that is the input itself, under another spelling or through a
+// link, is refused: writing it would destroy the input.
+bool IsItsOwnInput(const std::string& input, const std::string& output, std::FILE* messages) {
+  if (!safe_output::SameFile(input, output)) return false;
+  std::fprintf(messages, "Can't write to %s: it is the same file as %s\n", output.c_str(), input.c_str());
+  return true;
+}
+
 Outcome CompressFile(const std::string& name, std::FILE* messages) {
+  const std::string outputName = OutputName(name, Mode::kCompress);
+  if (IsItsOwnInput(name, outputName, messages)) return Outcome::kStop;
+
   std::vector<std::uint8_t> pcm;
   std::string readerMessage;
   if (ReadWaveFile(name, pcm, readerMessage) != 1) {
@@ -51,7 +63,6 @@ Outcome CompressFile(const std::string& name, std::FILE* messages) {
     return Outcome::kConversionFailed;
   }
 
-  const std::string outputName = OutputName(name, Mode::kCompress);
   ReplacingFile clip(outputName);
   if (clip.Open()) {
     const auto header = ClipHeader(pcmByteCount, static_cast<std::uint32_t>(streamLength));
@@ -75,6 +86,10 @@ Outcome ExpandFile(const std::string& name, std::FILE* messages) {
     return Outcome::kStop;
   }
   const std::string outputName = OutputName(name, Mode::kExpand);
+  if (IsItsOwnInput(name, outputName, messages)) {
+    std::fclose(input);
+    return Outcome::kStop;
+  }
   if (HasExtension(name, ".lh")) {
     std::uint8_t header[kClipHeaderSize];
     (void)std::fread(header, 1, sizeof header, input);  // the counts are not used

@@ -6,8 +6,10 @@
 
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "process_runner.h"
+#include "system_calls.h"
 #include "temp_folder.h"
 #include "wave_bytes.h"
 
@@ -221,6 +223,76 @@ TEST_F(VoxpakProgram, CallsTheLibrarysOperationsInContractOrder) {
   in.close();
   std::filesystem::remove(log);
   EXPECT_THAT(ordinals, ElementsAreArray({7, 8, 4, 1, 2, 2, 6, 3}));
+}
+
+// An output that is the input under another name (a link) would destroy it.
+TEST_F(VoxpakProgram, RefusesAnOutputThatIsItsOwnInput) {
+  Put("a.wav", ReferenceWave(640));
+  std::filesystem::create_hard_link(folder / "a.wav", folder / "a.lh");
+  const auto compress = Run({"-c", "a.wav"});
+  EXPECT_EQ(compress.exitCode, 1);
+  EXPECT_EQ(compress.standardError, "Can't write to a.lh: it is the same file as a.wav\n");
+  EXPECT_EQ(Get("a.wav"), ReferenceWave(640));
+
+  Put("b.lh", std::vector<std::uint8_t>(28, 1));
+  std::filesystem::create_hard_link(folder / "b.lh", folder / "b.wav");
+  const auto expand = Run({"b.lh"});
+  EXPECT_EQ(expand.exitCode, 1);
+  EXPECT_EQ(expand.standardError, "Can't write to b.wav: it is the same file as b.lh\n");
+  EXPECT_EQ(Get("b.lh"), std::vector<std::uint8_t>(28, 1));
+}
+
+TEST_F(VoxpakProgram, FilesBesideTheOutputAreNeverTouched) {
+  Put("a.wav", ReferenceWave(640));
+  const std::vector<std::string> others = {"a.l~", "a.l0", "a.l5", "a.l9", "a.lh.partial", "a.lh~"};
+  for (const auto& name : others) Put(name, {'u', 's', 'e', 'r'});
+#if !defined(_WIN32)
+  std::filesystem::create_symlink(folder / "elsewhere", folder / "a.l1");  // dangling
+#endif
+  ASSERT_EQ(Run({"-c", "a.wav"}).exitCode, 0);
+  EXPECT_EQ(Get("a.lh").size(), 8u + 40u);
+  for (const auto& name : others) EXPECT_EQ(Get(name), (std::vector<std::uint8_t>{'u', 's', 'e', 'r'})) << name;
+  EXPECT_FALSE(std::filesystem::exists(folder / "elsewhere"));
+  EXPECT_FALSE(std::filesystem::is_symlink(folder / "a.lh"));
+}
+
+TEST_F(VoxpakProgram, AReadOnlyOutputIsNotReplaced) {
+  namespace fs = std::filesystem;
+  Put("a.wav", ReferenceWave(640));
+  Put("a.lh", {'o', 'l', 'd'});
+  const auto writable = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  fs::permissions(folder / "a.lh", writable, fs::perm_options::remove);
+  const auto mode = fs::status(folder / "a.lh").permissions();
+  const auto result = Run({"-c", "a.wav"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.standardError, "Can't write to a.lh\n");
+  EXPECT_EQ(Get("a.lh"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
+  EXPECT_EQ(fs::status(folder / "a.lh").permissions(), mode);
+  EXPECT_THAT(Names(), ElementsAreArray({"a.lh", "a.wav"}));
+  fs::permissions(folder / "a.lh", fs::perms::owner_write, fs::perm_options::add);
+}
+
+TEST_F(VoxpakProgram, RemovesTheLeftoverOfARunThatWasKilledMidWrite) {
+  unsigned long ended = 4000000;
+  while (safe_output::system::ProcessMayBeRunning(ended)) ended += 4;
+  Put("a.wav", ReferenceWave(640));
+  Put("a.lh.~" + std::to_string(ended) + "-0.tmp", std::vector<std::uint8_t>(13, 1));
+  ASSERT_EQ(Run({"-c", "a.wav"}).exitCode, 0);
+  EXPECT_THAT(Names(), ElementsAreArray({"a.lh", "a.wav"}));
+}
+
+TEST_F(VoxpakProgram, TwoRunsOnOneTargetAtOnceBothSucceed) {
+  Put("a.wav", ReferenceWave(640));
+  const int rounds = kWindows ? 4 : 40;
+  for (int round = 0; round < rounds; ++round) {
+    ProcessResult first;
+    std::thread other([&] { first = Run({"-c", "a.wav"}); });
+    const ProcessResult second = Run({"-c", "a.wav"});
+    other.join();
+    ASSERT_EQ(first.exitCode, 0) << first.standardError;
+    ASSERT_EQ(second.exitCode, 0) << second.standardError;
+  }
+  EXPECT_THAT(Names(), ElementsAreArray({"a.lh", "a.wav"}));
 }
 
 }  // namespace

@@ -1,0 +1,115 @@
+#include "system_calls.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace safe_output::system {
+
+NameLimits Limits() { return {PATH_MAX - 1, NAME_MAX}; }
+
+unsigned long CurrentProcessId() { return static_cast<unsigned long>(getpid()); }
+
+bool ProcessMayBeRunning(unsigned long processId) {
+  if (processId == 0 || processId > static_cast<unsigned long>(INT_MAX)) return false;
+  return kill(static_cast<pid_t>(processId), 0) == 0 || errno != ESRCH;
+}
+
+Creation CreateExclusive(const std::string& path, std::FILE*& stream) {
+  stream = nullptr;
+  // O_EXCL with O_CREAT fails on any existing name, a link included.
+  const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (descriptor < 0) return errno == EEXIST ? Creation::kNameTaken : Creation::kFailed;
+  // The lock tells a later run that the file is still being written.
+  if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 || (stream = fdopen(descriptor, "wb")) == nullptr) {
+    close(descriptor);
+    unlink(path.c_str());
+    return Creation::kFailed;
+  }
+  return Creation::kCreated;
+}
+
+bool FlushToDisk(std::FILE* stream) {
+  return std::fflush(stream) == 0 && fsync(fileno(stream)) == 0;
+}
+
+void CopyPermissions(std::FILE* stream, const std::string& model) {
+  struct stat status;
+  if (stat(model.c_str(), &status) == 0 && S_ISREG(status.st_mode)) {
+    (void)fchmod(fileno(stream), status.st_mode & 07777);
+  }
+}
+
+namespace {
+
+// A rename is on the disk once the folder that holds the new name is.
+bool SyncFolderOf(const std::string& path) {
+  const std::string_view folder = FolderOf(path);
+  const std::string folderPath = folder.empty() ? std::string(".") : std::string(folder);
+  const int descriptor = open(folderPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  const bool synced = fsync(descriptor) == 0;
+  close(descriptor);
+  return synced;
+}
+
+}  // namespace
+
+bool MoveOver(const std::string& from, const std::string& to) {
+  if (std::rename(from.c_str(), to.c_str()) != 0) return false;
+  // The new name is in place; a folder that cannot be synced (some network
+  // file systems refuse) does not undo that.
+  (void)SyncFolderOf(to);
+  return true;
+}
+
+bool RemoveIfNotHeld(const std::string& path) {
+  const int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  struct stat status;
+  const bool removable = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+                         flock(descriptor, LOCK_EX | LOCK_NB) == 0 && unlink(path.c_str()) == 0;
+  close(descriptor);
+  return removable;
+}
+
+bool Remove(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* directory = opendir(folder.empty() ? "." : folder.c_str());
+  if (directory == nullptr) return names;
+  while (const dirent* entry = readdir(directory)) names.emplace_back(entry->d_name);
+  closedir(directory);
+  return names;
+}
+
+bool Exists(const std::string& path) {
+  struct stat status;
+  return lstat(path.c_str(), &status) == 0;
+}
+
+bool IsReadOnly(const std::string& path) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return false;
+  // The owner's write bit counts even for a user (root) whom the system would
+  // let write: it is what the file's owner said, and what Windows shows.
+  if ((status.st_mode & S_IWUSR) == 0) return true;
+  return access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM);
+}
+
+std::optional<Identity> IdentityOf(const std::string& path) {
+  struct stat status;
+  if (stat(path.c_str(), &status) != 0) return std::nullopt;
+  return Identity{static_cast<unsigned long long>(status.st_dev),
+                  static_cast<unsigned long long>(status.st_ino)};
+}
+
+}  // namespace safe_output::system

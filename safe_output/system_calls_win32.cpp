@@ -1,0 +1,116 @@
+#include "system_calls.h"
+
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cstdio>
+
+namespace safe_output::system {
+
+NameLimits Limits() { return {MAX_PATH - 1, 255}; }
+
+unsigned long CurrentProcessId() { return GetCurrentProcessId(); }
+
+bool ProcessMayBeRunning(unsigned long processId) {
+  HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
+  if (process == nullptr) return GetLastError() != ERROR_INVALID_PARAMETER;
+  const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+  CloseHandle(process);
+  return !ended;
+}
+
+Creation CreateExclusive(const std::string& path, std::FILE*& stream) {
+  stream = nullptr;
+  // CREATE_NEW fails on any existing name, a link included. Without
+  // FILE_SHARE_DELETE nobody else can remove the file while it is open.
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ? Creation::kNameTaken
+                                                                       : Creation::kFailed;
+  }
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
+  if (descriptor < 0) {
+    CloseHandle(file);
+    DeleteFileA(path.c_str());
+    return Creation::kFailed;
+  }
+  stream = _fdopen(descriptor, "wb");
+  if (stream == nullptr) {
+    _close(descriptor);
+    DeleteFileA(path.c_str());
+    return Creation::kFailed;
+  }
+  return Creation::kCreated;
+}
+
+bool FlushToDisk(std::FILE* stream) {
+  if (std::fflush(stream) != 0) return false;
+  const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+  return file != INVALID_HANDLE_VALUE && FlushFileBuffers(file) != 0;
+}
+
+void CopyPermissions(std::FILE*, const std::string&) {}
+
+bool MoveOver(const std::string& from, const std::string& to) {
+  // While another process replaces or reads the same target, the system
+  // refuses for a moment; a short wait and another try get through.
+  constexpr int kTries = 40;
+  for (int attempt = 1;; ++attempt) {
+    if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
+      return true;
+    }
+    const DWORD error = GetLastError();
+    if (attempt == kTries || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) {
+      return false;
+    }
+    Sleep(attempt < 10 ? 1 : 10);
+  }
+}
+
+bool RemoveIfNotHeld(const std::string& path) {
+  // Refused while a writer holds the file open.
+  return DeleteFileA(path.c_str()) != 0;
+}
+
+bool Remove(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
+
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    names.emplace_back(found.cFileName);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return names;
+}
+
+bool Exists(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool IsReadOnly(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+         (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+std::optional<Identity> IdentityOf(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION information;
+  const bool known = GetFileInformationByHandle(file, &information) != 0;
+  CloseHandle(file);
+  if (!known) return std::nullopt;
+  return Identity{information.dwVolumeSerialNumber,
+                  (static_cast<unsigned long long>(information.nFileIndexHigh) << 32) |
+                      information.nFileIndexLow};
+}
+
+}  // namespace safe_output::system
