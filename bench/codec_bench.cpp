@@ -1,6 +1,7 @@
 // codec_bench: our speech codec beside the reference codecs over a corpus of
 // 8000 Hz speech: bit rate, quality scores and CPU time per second of audio.
 //   codec_bench [corpus folder, default corpus/eval] [--runs N, default 5]
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -116,17 +117,71 @@ void TimeCodecs(const std::vector<Codec>& codecs, const Corpus& corpus, const st
   }
 }
 
-// Scoring takes no part in the timing, so the variants are scored side by side.
-std::vector<ReportRow> ScoreAll(const std::vector<DecodedVariant>& decoded, const CorpusReference& reference) {
-  std::vector<std::future<std::vector<ReportRow>>> pending;
+// Scoring takes no part in the timing, so the variants are scored side by
+// side. delays: out, each variant's delay in seconds.
+std::vector<ReportRow> ScoreAll(const std::vector<DecodedVariant>& decoded, const CorpusReference& reference,
+                                std::vector<double>& delays) {
+  std::vector<std::future<std::pair<double, std::vector<ReportRow>>>> pending;
   for (const DecodedVariant& variant : decoded) {
-    pending.push_back(std::async(std::launch::async, [&variant, &reference] { return ScoreVariant(variant, reference); }));
+    pending.push_back(std::async(std::launch::async, [&variant, &reference] {
+      const double delay = FindDelaySeconds(variant, reference);
+      return std::make_pair(delay, ScoreVariant(variant, reference, delay));
+    }));
   }
   std::vector<ReportRow> rows;
   for (auto& result : pending) {
-    for (ReportRow& row : result.get()) rows.push_back(std::move(row));
+    auto [delay, variant_rows] = result.get();
+    delays.push_back(delay);
+    for (ReportRow& row : variant_rows) rows.push_back(std::move(row));
   }
   return rows;
+}
+
+// The corpus at a lower recording level: every sample scaled and rounded.
+Corpus AtLevel(const Corpus& corpus, double level_db) {
+  const double gain = std::pow(10.0, level_db / 20.0);
+  Corpus scaled = corpus;
+  for (CorpusFile& file : scaled.files) {
+    for (std::size_t n = 0; n < file.pcm.size(); ++n) {
+      file.pcm[n] = static_cast<std::int16_t>(std::lround(file.pcm[n] * gain));
+      file.speech[n] = file.pcm[n];
+    }
+  }
+  return scaled;
+}
+
+// The noise-to-mask ratio of every row at the quieter input levels, each
+// level coded afresh by every codec; the delays are those found at the
+// input's own level.
+void ScoreQuieterLevels(const std::vector<Codec>& codecs, const Corpus& corpus, const std::vector<double>& delays,
+                        std::vector<ReportRow>& rows) {
+  std::vector<std::future<std::vector<LabelledNoiseToMask>>> pending;
+  for (std::size_t l = 1; l < kInputLevelsDb.size(); ++l) {
+    pending.push_back(std::async(std::launch::async, [&, l] {
+      const Corpus quieter = AtLevel(corpus, kInputLevelsDb[l]);
+      const CorpusReference reference(quieter);
+      std::vector<LabelledNoiseToMask> figures;
+      std::size_t variant = 0;
+      for (const Codec& codec : codecs) {
+        const EncodedCorpus stream = EncodeCorpus(codec, quieter);
+        for (const DecoderVariant& decoder : codec.decoders) {
+          DecodedVariant decoded{.codec = codec.name, .decoder = &decoder, .outputs = DecodeCorpus(decoder, stream)};
+          for (LabelledNoiseToMask& figure : ScoreNoiseToMask(decoded, reference, delays[variant])) {
+            figures.push_back(std::move(figure));
+          }
+          ++variant;
+        }
+      }
+      return figures;
+    }));
+  }
+  for (auto& level : pending) {
+    for (const LabelledNoiseToMask& figure : level.get()) {
+      for (ReportRow& row : rows) {
+        if (row.label == figure.label) row.nmr.push_back(figure.nmr);
+      }
+    }
+  }
 }
 
 int Run(const Options& options) {
@@ -142,7 +197,10 @@ int Run(const Options& options) {
   TimeCodecs(codecs, corpus, encoded, options.runs, decoded);
   std::fprintf(stderr, "codec_bench: scoring\n");
   const CorpusReference reference(corpus);
-  const std::vector<ReportRow> rows = ScoreAll(decoded, reference);
+  std::vector<double> delays;
+  std::vector<ReportRow> rows = ScoreAll(decoded, reference, delays);
+  std::fprintf(stderr, "codec_bench: coding and scoring at input levels below 0 dB\n");
+  ScoreQuieterLevels(codecs, corpus, delays, rows);
   std::optional<SilenceCheck> silence;
 #ifdef BENCH_WITH_OUR_CODEC
   silence = CheckOurSilence();

@@ -57,6 +57,27 @@ void PrintTable(const std::vector<ReportRow>& rows) {
   }
 }
 
+void PrintNoiseToMask(const std::vector<ReportRow>& rows) {
+  std::printf("\nNoise-to-mask ratio over 0-11025 Hz, dB (lower is better; 0: noise at the edge of audibility),\n"
+              "a full-scale sine played at %.0f dB SPL, the input recorded at each level:\n",
+              kFullScaleSineDbSpl);
+  std::printf("%-33s %27s   %27s   %13s\n", "", "speech frames", "pause frames", "speech, 0 dB");
+  std::printf("%-33s", "");
+  for (int part = 0; part < 2; ++part) {
+    for (double level : kInputLevelsDb) std::printf(" %6.0f", level);
+    std::printf("  ");
+  }
+  std::printf(" %6s %6s\n", "<3.7k", ">3.7k");
+  for (const ReportRow& row : rows) {
+    if (row.nmr.size() != kInputLevelsDb.size()) continue;
+    std::printf("%-33s", row.label.c_str());
+    for (const NoiseToMask& level : row.nmr) std::printf(" %6.1f", level.speech_db);
+    std::printf("  ");
+    for (const NoiseToMask& level : row.nmr) std::printf(" %6.1f", level.pause_db);
+    std::printf("   %6.1f %6.1f\n", row.nmr.front().speech_low_db, row.nmr.front().speech_high_db);
+  }
+}
+
 const ReportRow* FindRow(const std::vector<ReportRow>& rows, const std::function<bool(const ReportRow&)>& wanted) {
   for (const ReportRow& row : rows) {
     if (wanted(row)) return &row;
@@ -151,6 +172,7 @@ void PrintReport(const RunDescription& run, const std::vector<ReportRow>& rows,
   std::printf("Machine: %s; CPU times: median of %d run%s\n\n", MachineDescription().c_str(), run.runs,
               run.runs == 1 ? "" : "s");
   PrintTable(rows);
+  PrintNoiseToMask(rows);
   if (silence) {
     std::printf("\nDigital silence in: core synthesis all zero: %s; 8-bit output all 128: %s\n",
                 silence->core_silent ? "yes" : "NO", silence->output_silent ? "yes" : "NO");

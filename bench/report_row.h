@@ -2,13 +2,20 @@
 // with its figures; figures that do not apply to the row are absent.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "codec.h"
+#include "noise_to_mask.h"
 #include "scoring.h"
 
 namespace bench {
+
+// The recording levels at which the noise-to-mask ratio is measured: the
+// corpus as it is, and scaled down.
+inline constexpr std::array<double, 4> kInputLevelsDb{0.0, -10.0, -20.0, -30.0};
 
 struct ReportRow {
   std::string codec;  // the codec's name, the same on all of its rows
@@ -20,6 +27,8 @@ struct ReportRow {
   std::optional<double> hiss_db;
   std::optional<double> encode_ms_per_second;
   std::optional<double> decode_ms_per_second;
+  // At each of kInputLevelsDb, in that order.
+  std::vector<NoiseToMask> nmr;
 };
 
 }  // namespace bench

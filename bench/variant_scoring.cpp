@@ -23,22 +23,24 @@ std::vector<std::vector<double>> ToDouble(const std::vector<std::vector<std::int
   return converted;
 }
 
-// The delay in seconds, searched at 22050 Hz whatever the output's rate, so
-// that a delay of a fraction of an 8 kHz sample is found as well.
-double FindDelaySeconds(const std::vector<std::vector<double>>& outputs, int rate, const CorpusReference& reference) {
+}  // namespace
+
+// Searched at 22050 Hz whatever the output's rate, so that a delay of a
+// fraction of an 8 kHz sample is found as well.
+double FindDelaySeconds(const DecodedVariant& decoded, const CorpusReference& reference) {
+  const int rate = decoded.decoder->output_rate;
   DelayFinder finder(std::lround(kEarliestSeconds * kOutputRate), std::lround(kLatestSeconds * kOutputRate));
   const Resampler up(rate, kOutputRate);
-  for (std::size_t i = 0; i < outputs.size(); ++i) {
+  for (std::size_t i = 0; i < decoded.outputs.size(); ++i) {
+    const std::vector<double> output(decoded.outputs[i].begin(), decoded.outputs[i].end());
     if (rate == kOutputRate) {
-      finder.Add(reference.at_output_rate[i], outputs[i]);
+      finder.Add(reference.at_output_rate[i], output);
     } else {
-      finder.Add(reference.at_output_rate[i], up.Run(outputs[i], up.OutputLengthFor(outputs[i].size())));
+      finder.Add(reference.at_output_rate[i], up.Run(output, up.OutputLengthFor(output.size())));
     }
   }
   return finder.BestLag() / kOutputRate;
 }
-
-}  // namespace
 
 CorpusReference::CorpusReference(const Corpus& corpus) {
   const Resampler band_limit(kSpeechRate, kSpeechRate);
@@ -52,10 +54,10 @@ CorpusReference::CorpusReference(const Corpus& corpus) {
   for (const std::vector<double>& input : speech) files.emplace_back(input);
 }
 
-std::vector<ReportRow> ScoreVariant(const DecodedVariant& decoded, const CorpusReference& reference) {
+std::vector<ReportRow> ScoreVariant(const DecodedVariant& decoded, const CorpusReference& reference,
+                                    double delay_seconds) {
   const DecoderVariant& decoder = *decoded.decoder;
   const std::vector<std::vector<double>> outputs = ToDouble(decoded.outputs);
-  const double delay_seconds = FindDelaySeconds(outputs, decoder.output_rate, reference);
   // Resampled to 8000 Hz at the codec's delay: aligned to a fraction of a
   // sample, and band-limited like the reference.
   const Resampler aligner(decoder.output_rate, kSpeechRate, delay_seconds);
@@ -78,6 +80,7 @@ std::vector<ReportRow> ScoreVariant(const DecodedVariant& decoded, const CorpusR
     }
   }
 
+  const std::vector<LabelledNoiseToMask> nmr = ScoreNoiseToMask(decoded, reference, delay_seconds);
   std::vector<ReportRow> rows;
   if (decoder.direct) {
     ReportRow& row = rows.emplace_back();
@@ -99,7 +102,41 @@ std::vector<ReportRow> ScoreVariant(const DecodedVariant& decoded, const CorpusR
     row.scores = plain_scores.Result();
     row.hiss_db = plain_hiss.LevelDb();
   }
+  for (ReportRow& row : rows) {
+    for (const LabelledNoiseToMask& figure : nmr) {
+      if (figure.label == row.label) row.nmr.push_back(figure.nmr);
+    }
+  }
   return rows;
+}
+
+std::vector<LabelledNoiseToMask> ScoreNoiseToMask(const DecodedVariant& decoded, const CorpusReference& reference,
+                                                  double delay_seconds) {
+  const DecoderVariant& decoder = *decoded.decoder;
+  const bool full_rate = decoder.output_rate == kOutputRate;
+  const Resampler aligner(decoder.output_rate, kSpeechRate, delay_seconds);
+  // A 22050 Hz output keeps everything above 4 kHz: the reference is moved
+  // to it instead.
+  const Resampler reference_to_output(kSpeechRate, kOutputRate, -delay_seconds);
+  const Resampler up(kSpeechRate, kOutputRate);
+  const bool score_plain = decoder.plain && decoder.output_rate == kSpeechRate;
+  const std::optional<PlainEightBit> plain = score_plain ? std::optional<PlainEightBit>(std::in_place) : std::nullopt;
+  NoiseToMaskMeter direct, through_plain;
+  for (std::size_t i = 0; i < decoded.outputs.size(); ++i) {
+    const std::vector<double> output(decoded.outputs[i].begin(), decoded.outputs[i].end());
+    const std::vector<double>& speech = reference.speech[i];
+    if (full_rate) {
+      direct.Add(reference_to_output.Run(speech, up.OutputLengthFor(speech.size())), output);
+      continue;
+    }
+    const std::vector<double> aligned = aligner.Run(output, speech.size());
+    if (decoder.direct) direct.Add(reference.at_output_rate[i], up.Run(aligned, up.OutputLengthFor(aligned.size())));
+    if (plain) through_plain.Add(reference.at_output_rate[i], plain->Output(aligned));
+  }
+  std::vector<LabelledNoiseToMask> figures;
+  if (decoder.direct) figures.push_back({decoder.direct->label, direct.Result()});
+  if (plain) figures.push_back({decoder.plain->label, through_plain.Result()});
+  return figures;
 }
 
 }  // namespace bench

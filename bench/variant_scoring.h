@@ -9,6 +9,7 @@
 
 #include "codec.h"
 #include "corpus.h"
+#include "noise_to_mask.h"
 #include "report_row.h"
 #include "scoring.h"
 
@@ -36,6 +37,23 @@ struct DecodedVariant {
   std::optional<double> decode_ms_per_second;
 };
 
-std::vector<ReportRow> ScoreVariant(const DecodedVariant& decoded, const CorpusReference& reference);
+// How much later the variant's output comes than its input, in seconds.
+double FindDelaySeconds(const DecodedVariant& decoded, const CorpusReference& reference);
+
+// The rows' scores, the noise-to-mask ratio among them, with the output
+// aligned at delay_seconds.
+std::vector<ReportRow> ScoreVariant(const DecodedVariant& decoded, const CorpusReference& reference,
+                                    double delay_seconds);
+
+// The noise-to-mask ratio of the variant's rows (labelled as in the report)
+// over the full 22050 Hz band: a 22050 Hz output as it is, an 8000 Hz output
+// brought up to 22050 Hz, and through the plain 8-bit conversion.
+// delay_seconds: the codec's delay, from FindDelaySeconds.
+struct LabelledNoiseToMask {
+  std::string label;
+  NoiseToMask nmr;
+};
+std::vector<LabelledNoiseToMask> ScoreNoiseToMask(const DecodedVariant& decoded, const CorpusReference& reference,
+                                                  double delay_seconds);
 
 }  // namespace bench
