@@ -1,7 +1,11 @@
-// Quillmend's entry point: create the frame window with its dialog, then run
+// Quillmend's entry point: given arguments, run them as its command line and
+// show no window; otherwise create the frame window with its dialog, then run
 // the message loop until the frame is destroyed.
 #include <windows.h>
 
+#include <cstdlib>
+
+#include "command_line_main.h"
 #include "main_window.h"
 #include "program_state.h"
 
@@ -20,6 +24,9 @@ void RunMessageLoop() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  if (__argc > 1) {
+    return quillmend::cli::CommandLineMain(__argc, __argv);
+  }
   moduleInstance = instance;
   if (!CreateMainWindow()) {
     MessageBoxA(nullptr, "Quillmend couldn't start!", nullptr, MB_OK);

@@ -126,7 +126,7 @@ ProcessResult RunProcess(const std::filesystem::path& program,
   TempFolder capture;
   ProcessResult result;
   result.exitCode = Spawn(program, arguments, workingFolder, capture / "out", capture / "err");
-  result.standardOutput = ReadText(capture / "out");
+  result.standardOutput = WithoutCarriageReturns(ReadText(capture / "out"));
   result.standardError = WithoutCarriageReturns(ReadText(capture / "err"));
   return result;
 }

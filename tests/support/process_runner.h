@@ -9,8 +9,9 @@
 
 struct ProcessResult {
   int exitCode = -1;
+  // CR LF line ends turned into LF in both.
   std::string standardOutput;
-  std::string standardError;  // CR LF line ends turned into LF
+  std::string standardError;
 };
 
 ProcessResult RunProcess(const std::filesystem::path& program,

@@ -1,0 +1,46 @@
+#include <windows.h>
+
+#include <string>
+
+#include "console_output.h"
+
+namespace quillmend::cli {
+namespace {
+
+bool Usable(HANDLE stream) {
+  return stream != nullptr && stream != INVALID_HANDLE_VALUE && GetFileType(stream) != FILE_TYPE_UNKNOWN;
+}
+
+// A window program is given no console of its own. Its caller's console is
+// borrowed for the streams that the caller did not hand over.
+void BorrowCallersConsole(HANDLE& output, HANDLE& error) {
+  if ((Usable(output) && Usable(error)) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  const HANDLE console = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (!Usable(output)) output = console;
+  if (!Usable(error)) error = console;
+}
+
+void WriteLines(HANDLE stream, const std::string& text) {
+  if (!Usable(stream) || text.empty()) return;
+  std::string lines;
+  for (char c : text) {
+    if (c == '\n') lines += '\r';
+    lines += c;
+  }
+  DWORD written = 0;
+  WriteFile(stream, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr);
+}
+
+}  // namespace
+
+int Deliver(const CommandOutcome& outcome) {
+  HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+  HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  BorrowCallersConsole(output, error);
+  WriteLines(output, outcome.standardOutput);
+  WriteLines(error, outcome.standardError);
+  return outcome.exitStatus;
+}
+
+}  // namespace quillmend::cli

@@ -1,0 +1,18 @@
+// The export and import from the command line: the same runs as the two
+// convert buttons, with their outcome turned into the command's output.
+#pragma once
+
+#include <string>
+
+#include "command_outcome.h"
+
+namespace quillmend::cli {
+
+// Writes the text listing of the string file and its index file (the index
+// path follows from the string file's by the usual rule).
+CommandOutcome ExportCommand(const std::string& stringFile, const std::string& textListing);
+
+// Builds a new string file pair from the text listing.
+CommandOutcome ImportCommand(const std::string& textListing, const std::string& stringFile);
+
+}  // namespace quillmend::cli

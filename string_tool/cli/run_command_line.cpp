@@ -1,0 +1,42 @@
+#include "run_command_line.h"
+
+#include "command_line.h"
+#include "compress_command.h"
+#include "conversion_commands.h"
+
+namespace quillmend::cli {
+namespace {
+
+CommandOutcome Run(const Command& command) {
+  CommandOutcome outcome;
+  switch (command.action) {
+    case Action::Help:
+      outcome.standardOutput = UsageText();
+      return outcome;
+    case Action::Version:
+      outcome.standardOutput = VersionText();
+      return outcome;
+    case Action::Export:
+      return ExportCommand(command.files[0], command.files[1]);
+    case Action::Import:
+      return ImportCommand(command.files[0], command.files[1]);
+    case Action::Compress:
+      return CompressCommand(command.files);
+  }
+  return outcome;
+}
+
+}  // namespace
+
+CommandOutcome RunCommandLine(const std::vector<std::string>& arguments) {
+  const auto parsed = ParseCommandLine(arguments);
+  if (const auto* fault = std::get_if<UsageError>(&parsed)) {
+    CommandOutcome outcome;
+    outcome.exitStatus = kUsageError;
+    outcome.standardError = "quillmend: " + fault->text + "\n" + std::string(SynopsisText());
+    return outcome;
+  }
+  return Run(std::get<Command>(parsed));
+}
+
+}  // namespace quillmend::cli
