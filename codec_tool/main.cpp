@@ -1,11 +1,33 @@
 // Voxpak: compresses 8 kHz 16-bit mono speech wave files into clip files
 // (voxpak -c file.wav ...) and expands clip files into wave files
-// (voxpak [-e] file.lh ...). Messages go to the standard error stream.
+// (voxpak [-e] file.lh ...). Messages go to the standard error stream;
+// only --help and --version, as the first argument, print to the standard
+// output.
 #include <cstdio>
+#include <cstring>
 #include <span>
 
 #include "voxpak.h"
 
+namespace {
+
+constexpr const char* kUsage =
+    "usage: voxpak [-c | -e] FILE...\n"
+    "  -c  compress 8000 Hz 16-bit mono wave files into clip files: NAME.wav -> NAME.lh\n"
+    "  -e  expand clip files into 22050 Hz 8-bit wave files: NAME.lh -> NAME.wav (the default)\n"
+    "Outputs go beside their inputs. Messages go to the standard error stream; the exit\n"
+    "status is 0 when every file was converted and 1 otherwise.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc > 1 && std::strcmp(argv[1], "--version") == 0) {
+    std::fputs("voxpak " VOXPAK_VERSION "\n", stdout);
+    return 0;
+  }
   return RunVoxpak(std::span<const char* const>(argv + 1, argc > 0 ? argc - 1 : 0), stderr);
 }

@@ -38,11 +38,15 @@ std::uint32_t Field32(const std::vector<std::uint8_t>& bytes, std::size_t offset
 class VoxpakProgram : public ::testing::Test {
  protected:
   ProcessResult Run(const std::vector<std::string>& arguments) {
-    const auto program =
-        ExecutableFolder() / "fake" / (std::string("voxpak") + (kWindows ? ".exe" : ""));
-    ProcessResult result = RunProcess(program, arguments, folder.Path());
+    ProcessResult result = RunAsked(arguments);
     EXPECT_EQ(result.standardOutput, "") << "nothing goes to standard output";
     return result;
+  }
+  // For --help and --version, which answer on standard output.
+  ProcessResult RunAsked(const std::vector<std::string>& arguments) {
+    const auto program =
+        ExecutableFolder() / "fake" / (std::string("voxpak") + (kWindows ? ".exe" : ""));
+    return RunProcess(program, arguments, folder.Path());
   }
   void Put(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     WriteBytes(folder / name, bytes);
@@ -73,6 +77,23 @@ TEST_F(VoxpakProgram, WithoutFileNamesDoesNothing) {
     EXPECT_EQ(result.standardError, "");
   }
   EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(VoxpakProgram, AnswersHelpAndVersionAsTheFirstArgument) {
+  Put("a.wav", ReferenceWave(640));
+  const auto help = RunAsked({"--help", "-c", "a.wav"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_THAT(help.standardOutput, ::testing::StartsWith("usage: voxpak [-c | -e] FILE...\n"));
+  EXPECT_EQ(help.standardError, "");
+  const auto version = RunAsked({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.standardOutput, "voxpak " VOXPAK_VERSION "\n");
+  EXPECT_EQ(version.standardError, "");
+  EXPECT_FALSE(Exists("a.lh"));  // nothing else is done
+  // Anywhere else they are options like any other.
+  const auto later = Run({"-c", "--help"});
+  EXPECT_EQ(later.exitCode, 1);
+  EXPECT_EQ(later.standardError, "Unknown option --help\n");
 }
 
 TEST_F(VoxpakProgram, RejectsUnknownOptionsBeforeAnyFile) {
