@@ -98,7 +98,7 @@ void BenchPair(const char* name, const Pair& pair, const std::filesystem::path& 
   const quillmend::ConversionPaths paths{wch, idx, txt};
 
   const double exportTime = MedianMicroseconds(runs, [&] {
-    if (!quillmend::RunStringFileExport(paths).Succeeded()) Fail("the export failed");
+    if (!quillmend::RunStringFileExport(paths, [](const std::string&) { return true; }).Succeeded()) Fail("the export failed");
   });
   const auto listingBytes = SizeOf(txt);
   const double importTime = MedianMicroseconds(runs, [&] {

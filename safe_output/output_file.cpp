@@ -26,6 +26,7 @@ OutputFile::~OutputFile() { Discard(); }
 OutputFile::Status OutputFile::Create() {
   if (created_ || target_.empty()) return Status::kFailed;
   if (IsReadOnlyFile(target_)) return Status::kReadOnlyTarget;
+  if (system::IsFolder(target_)) return Status::kFailed;
   RemoveStaleLeftovers(target_);
   const unsigned long processId = system::CurrentProcessId();
   for (int attempt = 0; attempt < kTries; ++attempt) {

@@ -42,6 +42,9 @@ class OutputFile {
   bool Commit();
   // Closes and removes the temporary file, for an output that is not wanted.
   void Discard();
+  // For a caller that moved the finished file into place itself: the
+  // temporary path is no longer this object's to remove.
+  void Forget() { created_ = false; }
 
  private:
   std::string target_;

@@ -37,6 +37,7 @@ bool Remove(const std::string& path);
 std::vector<std::string> NamesIn(const std::string& folder);
 
 bool Exists(const std::string& path);  // anything at all, a dangling link included
+bool IsFolder(const std::string& path);
 // An existing file that this program may not replace: its read-only
 // attribute (Windows), or no write permission for its owner or for us (POSIX).
 bool IsReadOnly(const std::string& path);

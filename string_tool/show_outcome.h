@@ -1,11 +1,13 @@
 // Shows what a string file conversion reports in the program's message box:
-// a summary with the information icon, anything else as an error.
+// a summary with the information icon, an error as an error; a conversion
+// that the user declined shows nothing.
 #pragma once
 
 #include "conversion_outcome.h"
 #include "message_box.h"
 
 inline void ShowOutcome(const quillmend::ConversionOutcome& outcome) {
+  if (outcome.kind == quillmend::OutcomeKind::Declined) return;
   if (outcome.Succeeded()) {
     ShowInformation(outcome.text.c_str(), outcome.caption.c_str());
   } else {

@@ -38,7 +38,9 @@ CommandOutcome Reported(const ConversionOutcome& outcome, const ConversionPaths&
 CommandOutcome ExportCommand(const std::string& stringFile, const std::string& textListing) {
   const std::string indexFile = DeriveIndexPath(stringFile);
   const ConversionPaths paths{stringFile, indexFile, textListing};
-  return Reported(RunStringFileExport(paths), paths);
+  // The command line replaces an existing listing without asking.
+  const auto replace = [](const std::string&) { return true; };
+  return Reported(RunStringFileExport(paths, replace), paths);
 }
 
 CommandOutcome ImportCommand(const std::string& textListing, const std::string& stringFile) {

@@ -10,6 +10,25 @@ std::string ImportSummary(unsigned recordCount) {
   return std::to_string(recordCount) + " records written to wch file.";
 }
 
+static std::string OneLineEach(const std::vector<std::string>& paths) {
+  std::string lines;
+  for (const std::string& path : paths) lines += "\n" + path;
+  return lines;
+}
+
+std::string BackupInTheWay(const std::string& backupPath) {
+  return std::string(kPairReplaceError) + "\nThe earlier backup could not be replaced:\n" + backupPath;
+}
+
+std::string OldPairInBackup(const std::vector<std::string>& backupPaths) {
+  return "Error replacing the wch and idx files. The old files are kept as:" + OneLineEach(backupPaths);
+}
+
+std::string ReplacedPairKeptAs(const std::vector<std::string>& backupPaths) {
+  if (backupPaths.empty()) return "";
+  return "\nThe replaced files are kept as:" + OneLineEach(backupPaths);
+}
+
 static std::string AboutLine(std::size_t lineNumber, const char* fault) {
   return "Line " + std::to_string(lineNumber) + " of the Text file " + fault;
 }

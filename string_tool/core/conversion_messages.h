@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace quillmend::messages {
 
@@ -20,6 +21,17 @@ inline constexpr const char* kTextFileWriteError = "Error writing the Text file.
 
 inline constexpr const char* kPairReplaceError =
     "Error replacing the wch and idx files. The old files are unchanged.";
+
+// The pair stays as it was; an earlier backup, or the backup that now holds
+// the old pair, is named on the lines after the first.
+std::string BackupInTheWay(const std::string& backupPath);
+std::string OldPairInBackup(const std::vector<std::string>& backupPaths);
+// The lines added to the import's summary when the replaced pair was kept.
+std::string ReplacedPairKeptAs(const std::vector<std::string>& backupPaths);
+
+// A conversion whose output is one of its inputs would destroy that input.
+inline constexpr const char* kTextFileIsStringFile = "The Text file is the same file as the wch file.";
+inline constexpr const char* kTextFileIsIndexFile = "The Text file is the same file as the idx file.";
 
 inline constexpr const char* kExportSummaryCaption = "wch Text File Generated";
 inline constexpr const char* kImportSummaryCaption = "wch Generated";

@@ -7,7 +7,9 @@
 
 namespace quillmend {
 
-enum class OutcomeKind { Error, Information };
+// Declined: the user chose to keep what was there; nothing changed and there
+// is nothing to show.
+enum class OutcomeKind { Error, Information, Declined };
 
 struct ConversionOutcome {
   OutcomeKind kind;
@@ -21,6 +23,8 @@ struct ConversionOutcome {
 inline ConversionOutcome ErrorOutcome(std::string text) {
   return {OutcomeKind::Error, std::move(text), "Error"};
 }
+
+inline ConversionOutcome DeclinedOutcome() { return {OutcomeKind::Declined, "", ""}; }
 
 inline ConversionOutcome InformationOutcome(std::string text, std::string caption) {
   return {OutcomeKind::Information, std::move(text), std::move(caption)};

@@ -6,47 +6,74 @@
 #include "conversion_streams.h"
 #include "export_string_file.h"
 #include "file_byte_stream.h"
+#include "file_checks.h"
 #include "import_text_listing.h"
+#include "lent_stream.h"
+#include "output_file.h"
 #include "pair_replacement.h"
 
 namespace quillmend {
 
 namespace {
 
-// Closes the stream, telling whether everything written reached the file.
-bool CloseChecked(std::FILE*& stream) {
-  if (stream == nullptr) return true;
-  const bool closed = std::fclose(stream) == 0;
-  stream = nullptr;
-  return closed;
-}
+using safe_output::OutputFile;
 
 ConversionOutcome CloseAllAnd(ConversionOutcome outcome) {
   CloseAllConversionStreams();
   return outcome;
 }
 
+// The message for a Text file that is one of the pair itself, if it is.
+const char* SameFileAsThePair(const ConversionPaths& paths) {
+  if (safe_output::SameFile(paths.textFile, paths.stringFile)) return messages::kTextFileIsStringFile;
+  if (safe_output::SameFile(paths.textFile, paths.indexFile)) return messages::kTextFileIsIndexFile;
+  return nullptr;
+}
+
+ConversionOutcome PairNotReplaced(PairReplacement::Result result, const PairReplacement& pair) {
+  switch (result) {
+    case PairReplacement::Result::kBackupInTheWay:
+      return ErrorOutcome(messages::BackupInTheWay(pair.Backups().front()));
+    case PairReplacement::Result::kOldPairInBackup:
+      return ErrorOutcome(messages::OldPairInBackup(pair.Backups()));
+    default:
+      return ErrorOutcome(messages::kPairReplaceError);
+  }
+}
+
 }  // namespace
 
-ConversionOutcome RunStringFileExport(const ConversionPaths& paths) {
+ConversionOutcome RunStringFileExport(const ConversionPaths& paths, const ReplaceQuestion& mayReplace) {
   CloseAllConversionStreams();
   stringFileStream = std::fopen(paths.stringFile.c_str(), "rb");
   if (stringFileStream == nullptr) return CloseAllAnd(ErrorOutcome(messages::kStringFileOpenError));
   indexFileStream = std::fopen(paths.indexFile.c_str(), "rb");
   if (indexFileStream == nullptr) return CloseAllAnd(ErrorOutcome(messages::kIndexFileOpenError));
-  textFileStream = std::fopen(paths.textFile.c_str(), "wb");
-  if (textFileStream == nullptr) return CloseAllAnd(ErrorOutcome(messages::kTextFileOpenError));
+  if (const char* sameFile = SameFileAsThePair(paths)) return CloseAllAnd(ErrorOutcome(sameFile));
 
-  FileByteSource indexFile(indexFileStream);
-  FileByteSource stringFile(stringFileStream);
-  FileByteSink textListing(textFileStream);
-  ConversionOutcome outcome = ExportStringFile(indexFile, stringFile, textListing);
-
+  OutputFile listing(paths.textFile);
+  if (listing.Create() != OutputFile::Status::kOpen) {
+    return CloseAllAnd(ErrorOutcome(messages::kTextFileOpenError));
+  }
+  ConversionOutcome outcome = [&] {
+    const LentStream lent(textFileStream, listing.stream());
+    FileByteSource indexFile(indexFileStream);
+    FileByteSource stringFile(stringFileStream);
+    FileByteSink textListing(textFileStream);
+    return ExportStringFile(indexFile, stringFile, textListing);
+  }();
   CloseStream(stringFileStream);
   CloseStream(indexFileStream);
-  if (!CloseChecked(textFileStream) && outcome.Succeeded()) {
-    outcome = ErrorOutcome(messages::kTextFileWriteError);
+  // On an error the new listing is dropped and the earlier one stays.
+  if (!outcome.Succeeded()) return outcome;
+  if (!listing.Finish()) return ErrorOutcome(messages::kTextFileWriteError);
+
+  if (safe_output::FileExists(paths.textFile)) {
+    // The same listing again: nothing to replace.
+    if (safe_output::SameContents(listing.temporaryPath(), paths.textFile)) return outcome;
+    if (!mayReplace(paths.textFile)) return DeclinedOutcome();
   }
+  if (!listing.Commit()) return ErrorOutcome(messages::kTextFileWriteError);
   return outcome;
 }
 
@@ -55,34 +82,34 @@ ConversionOutcome RunTextListingImport(const ConversionPaths& paths) {
   // The listing is opened first, so the pair is not touched when it cannot be.
   textFileStream = std::fopen(paths.textFile.c_str(), "rb");
   if (textFileStream == nullptr) return CloseAllAnd(ErrorOutcome(messages::kTextFileOpenError));
+  if (const char* sameFile = SameFileAsThePair(paths)) return CloseAllAnd(ErrorOutcome(sameFile));
 
+  // A read-only file of the pair refuses the new one, as it would refuse
+  // being written in place.
   PairReplacement pair(paths.stringFile, paths.indexFile);
-  const auto giveUp = [&pair](const char* message) {
-    CloseAllConversionStreams();
-    pair.Discard();
-    return ErrorOutcome(message);
-  };
-  stringFileStream = pair.CreateNewStringFile();
-  if (stringFileStream == nullptr) return giveUp(messages::kStringFileOpenError);
-  indexFileStream = pair.CreateNewIndexFile();
-  if (indexFileStream == nullptr) return giveUp(messages::kIndexFileOpenError);
-
-  FileByteSource textListing(textFileStream);
-  FileByteSink stringFile(stringFileStream);
-  FileByteSink indexFile(indexFileStream);
-  ConversionOutcome outcome = ImportTextListing(textListing, stringFile, indexFile);
-
-  const bool stringFileClosed = CloseChecked(stringFileStream);
-  const bool indexFileClosed = CloseChecked(indexFileStream);
-  CloseStream(textFileStream);
-  if (outcome.Succeeded() && !stringFileClosed) {
-    outcome = ErrorOutcome(messages::kStringFileWriteError);
-  } else if (outcome.Succeeded() && !indexFileClosed) {
-    outcome = ErrorOutcome(messages::kIndexFileWriteError);
-  } else if (outcome.Succeeded() && !pair.Commit()) {
-    outcome = ErrorOutcome(messages::kPairReplaceError);
+  if (pair.CreateNewStringFile() != PairReplacement::Status::kOpen) {
+    return CloseAllAnd(ErrorOutcome(messages::kStringFileOpenError));
   }
-  if (!outcome.Succeeded()) pair.Discard();
+  if (pair.CreateNewIndexFile() != PairReplacement::Status::kOpen) {
+    return CloseAllAnd(ErrorOutcome(messages::kIndexFileOpenError));
+  }
+  ConversionOutcome outcome = [&] {
+    const LentStream lentStringFile(stringFileStream, pair.NewStringFile());
+    const LentStream lentIndexFile(indexFileStream, pair.NewIndexFile());
+    FileByteSource textListing(textFileStream);
+    FileByteSink stringFile(stringFileStream);
+    FileByteSink indexFile(indexFileStream);
+    return ImportTextListing(textListing, stringFile, indexFile);
+  }();
+  CloseStream(textFileStream);
+  // On an error the new files are dropped with `pair` and the old pair stays.
+  if (!outcome.Succeeded()) return outcome;
+  if (!pair.FinishNewStringFile()) return ErrorOutcome(messages::kStringFileWriteError);
+  if (!pair.FinishNewIndexFile()) return ErrorOutcome(messages::kIndexFileWriteError);
+
+  const PairReplacement::Result result = pair.Commit();
+  if (result != PairReplacement::Result::kReplaced) return PairNotReplaced(result, pair);
+  outcome.text += messages::ReplacedPairKeptAs(pair.Backups());
   return outcome;
 }
 

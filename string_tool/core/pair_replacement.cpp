@@ -1,71 +1,85 @@
 #include "pair_replacement.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <utility>
-#include <vector>
 
-#include "file_system.h"
+#include "file_checks.h"
+#include "file_moves.h"
 
 namespace quillmend {
 
 namespace {
 
-// Suffixes that the game's own files do not carry, so nothing of theirs is hit.
-constexpr const char* kNewSuffix = ".quillmend-new";
-constexpr const char* kOldSuffix = ".quillmend-old";
+// A name that the game's files, and a file dialog's filter for them, never
+// match, and that says whose and what it is.
+constexpr const char* kBackupSuffix = ".quillmend-backup";
 
 }  // namespace
 
 PairReplacement::PairReplacement(std::string stringFilePath, std::string indexFilePath)
     : stringFile_(std::move(stringFilePath)),
       indexFile_(std::move(indexFilePath)),
-      newStringFile_(stringFile_ + kNewSuffix),
-      newIndexFile_(indexFile_ + kNewSuffix),
-      oldStringFile_(stringFile_ + kOldSuffix),
-      oldIndexFile_(indexFile_ + kOldSuffix) {}
+      newStringFile_(stringFile_),
+      newIndexFile_(indexFile_) {}
 
-static std::FILE* CreateForWriting(const std::string& path, bool& created) {
-  std::FILE* stream = std::fopen(path.c_str(), "wb");
-  created = stream != nullptr;
-  return stream;
+std::string PairReplacement::BackupPathOf(const std::string& pairFilePath) {
+  return pairFilePath + kBackupSuffix;
 }
 
-std::FILE* PairReplacement::CreateNewStringFile() {
-  return CreateForWriting(newStringFile_, createdNewStringFile_);
-}
+MovePath PairReplacement::DefaultMove() { return safe_output::MoveDurably; }
 
-std::FILE* PairReplacement::CreateNewIndexFile() {
-  return CreateForWriting(newIndexFile_, createdNewIndexFile_);
-}
+PairReplacement::Result PairReplacement::Commit(const MovePath& move) {
+  backups_.clear();
+  if (!newStringFile_.Finish() || !newIndexFile_.Finish()) return Result::kFailed;
 
-MovePath PairReplacement::DefaultMove() { return MovePathOver; }
-
-bool PairReplacement::Commit(const MovePath& move) {
-  // The moves made so far, so that a later failure can undo them.
-  std::vector<std::pair<const std::string*, const std::string*>> moves;
-  const auto step = [&](const std::string& from, const std::string& to) {
-    if (!move(from, to)) return false;
-    moves.emplace_back(&from, &to);
-    return true;
+  struct Step {
+    std::string from;
+    std::string to;
   };
-  const bool replaced = (!PathExists(stringFile_) || step(stringFile_, oldStringFile_)) &&
-                        (!PathExists(indexFile_) || step(indexFile_, oldIndexFile_)) &&
-                        step(newStringFile_, stringFile_) && step(newIndexFile_, indexFile_);
-  if (replaced) {
-    std::remove(oldStringFile_.c_str());
-    std::remove(oldIndexFile_.c_str());
-    createdNewStringFile_ = createdNewIndexFile_ = false;
-    return true;
-  }
-  for (auto undo = moves.rbegin(); undo != moves.rend(); ++undo) move(*undo->second, *undo->first);
-  Discard();
-  return false;
-}
+  // The moves made so far, so that a later failure can undo them.
+  std::vector<Step> done;
+  std::vector<std::string> kept;
+  const auto giveUp = [&](Result result, std::vector<std::string> backups) {
+    bool undone = true;
+    for (auto step = done.rbegin(); step != done.rend(); ++step) undone = move(step->to, step->from) && undone;
+    newStringFile_.Discard();
+    newIndexFile_.Discard();
+    if (!undone) {
+      backups_ = kept;
+      return Result::kOldPairInBackup;
+    }
+    backups_ = std::move(backups);
+    return result;
+  };
 
-void PairReplacement::Discard() {
-  if (createdNewStringFile_) std::remove(newStringFile_.c_str());
-  if (createdNewIndexFile_) std::remove(newIndexFile_.c_str());
-  createdNewStringFile_ = createdNewIndexFile_ = false;
+  // The old files go to their backups. A read-only earlier backup is kept:
+  // someone protected it, and the system would refuse to replace it.
+  for (const std::string* old : {&stringFile_, &indexFile_}) {
+    const std::string backup = BackupPathOf(*old);
+    if (!safe_output::FileExists(*old)) continue;
+    if (safe_output::IsReadOnlyFile(backup) || !move(*old, backup)) {
+      const bool inTheWay = safe_output::FileExists(backup);
+      return giveUp(inTheWay ? Result::kBackupInTheWay : Result::kFailed, {backup});
+    }
+    done.push_back({*old, backup});
+    kept.push_back(backup);
+  }
+  for (safe_output::OutputFile* file : {&newStringFile_, &newIndexFile_}) {
+    if (!move(file->temporaryPath(), file->target())) return giveUp(Result::kFailed, {});
+    done.push_back({file->temporaryPath(), file->target()});
+  }
+  newStringFile_.Forget();
+  newIndexFile_.Forget();
+
+  // One generation: an earlier backup of a file that had no old one now
+  // would be taken for part of this backup.
+  for (const std::string* path : {&stringFile_, &indexFile_}) {
+    const std::string backup = BackupPathOf(*path);
+    const bool keptNow = std::find(kept.begin(), kept.end(), backup) != kept.end();
+    if (!keptNow && !safe_output::IsReadOnlyFile(backup)) (void)safe_output::RemoveFile(backup);
+  }
+  backups_ = kept;
+  return Result::kReplaced;
 }
 
 }  // namespace quillmend

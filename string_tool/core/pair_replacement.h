@@ -1,11 +1,21 @@
 #pragma once
 // Puts a newly written string file pair in place of the old one so that the
-// old pair survives any failure: the new files are written beside the old
-// ones, the old ones are set aside, and they come back if any step fails.
+// old pair survives any failure, and keeps the old pair as its backup: the
+// new files are written beside the old ones under temporary names, the old
+// ones are renamed to their backup names, the new ones take their place, and
+// on any failure the old ones come back.
+//
+//   strings.wch -> strings.wch.quillmend-backup
+//   strings.idx -> strings.idx.quillmend-backup
+//
+// One generation is kept: a backup of an earlier import is replaced.
 
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "output_file.h"
 
 namespace quillmend {
 
@@ -14,33 +24,47 @@ using MovePath = std::function<bool(const std::string& from, const std::string& 
 
 class PairReplacement {
  public:
+  using Status = safe_output::OutputFile::Status;
+
   PairReplacement(std::string stringFilePath, std::string indexFilePath);
 
-  // Where the new files are written before they replace the old ones.
-  const std::string& NewStringFilePath() const { return newStringFile_; }
-  const std::string& NewIndexFilePath() const { return newIndexFile_; }
+  // The name under which a file of the pair is kept when a new pair replaces it.
+  static std::string BackupPathOf(const std::string& pairFilePath);
 
-  // Create the new files for writing in binary mode; nullptr on failure.
-  std::FILE* CreateNewStringFile();
-  std::FILE* CreateNewIndexFile();
+  // Create the new files, for writing in binary mode; a read-only file of the
+  // old pair gives kReadOnlyTarget. The streams belong to this object.
+  Status CreateNewStringFile() { return newStringFile_.Create(); }
+  Status CreateNewIndexFile() { return newIndexFile_.Create(); }
+  std::FILE* NewStringFile() const { return newStringFile_.stream(); }
+  std::FILE* NewIndexFile() const { return newIndexFile_.stream(); }
 
-  // Replaces both old files with both new ones, or, on any failure, leaves
-  // the old ones as they were and removes the new ones.
-  bool Commit(const MovePath& move = DefaultMove());
-  // Removes the new files that were created, for when the pair is not to be used.
-  void Discard();
+  // Writes each new file through to the disk and closes it; false when some
+  // of it did not get there.
+  bool FinishNewStringFile() { return newStringFile_.Finish(); }
+  bool FinishNewIndexFile() { return newIndexFile_.Finish(); }
+
+  enum class Result {
+    kReplaced,
+    kFailed,            // the old pair is as it was
+    kBackupInTheWay,    // as kFailed: an earlier backup could not be replaced
+    kOldPairInBackup,   // the old pair could not be moved back from its backup
+  };
+  // Replaces both old files with both finished new ones, keeping the old
+  // ones as the backup; on any failure the new ones are removed.
+  Result Commit(const MovePath& move = DefaultMove());
+
+  // The backup files made by a successful Commit, in pair order, or the one
+  // that stood in the way, or those that hold the old pair.
+  const std::vector<std::string>& Backups() const { return backups_; }
 
  private:
   static MovePath DefaultMove();
 
   std::string stringFile_;
   std::string indexFile_;
-  std::string newStringFile_;
-  std::string newIndexFile_;
-  std::string oldStringFile_;
-  std::string oldIndexFile_;
-  bool createdNewStringFile_ = false;
-  bool createdNewIndexFile_ = false;
+  safe_output::OutputFile newStringFile_;
+  safe_output::OutputFile newIndexFile_;
+  std::vector<std::string> backups_;
 };
 
 }  // namespace quillmend

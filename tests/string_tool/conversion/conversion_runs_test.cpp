@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "conversion_streams.h"
 #include "example_pair.h"
@@ -30,7 +32,14 @@ const std::string kOldIndex = Bytes({1, 0, 0, 0, 11, 0});
 
 class ConversionRuns : public ::testing::Test {
  protected:
-  ConversionOutcome Export() { return RunStringFileExport({stringPath_, indexPath_, textPath_}); }
+  // The export's question before it replaces a different Text file is
+  // answered with `replace_`, and the paths asked about are kept.
+  ConversionOutcome Export() {
+    return RunStringFileExport({stringPath_, indexPath_, textPath_}, [this](const std::string& path) {
+      asked_.push_back(path);
+      return replace_;
+    });
+  }
   ConversionOutcome Import() { return RunTextListingImport({stringPath_, indexPath_, textPath_}); }
 
   void WriteOldPair() {
@@ -50,6 +59,17 @@ class ConversionRuns : public ::testing::Test {
     EXPECT_EQ(textFileStream, nullptr);
   }
 
+  void MakeReadOnly(const std::string& name) {
+    std::filesystem::permissions(folder_.PathOf(name), kWritable, std::filesystem::perm_options::remove);
+  }
+  void MakeWritable(const std::string& name) {
+    std::filesystem::permissions(folder_.PathOf(name), kWritable, std::filesystem::perm_options::add);
+  }
+  static constexpr auto kWritable = std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                    std::filesystem::perms::others_write;
+
+  bool replace_ = true;
+  std::vector<std::string> asked_;
   ScratchFolder folder_;
   std::string stringPath_ = folder_.PathOf("strings.wch");
   std::string indexPath_ = folder_.PathOf("strings.idx");
@@ -59,10 +79,89 @@ class ConversionRuns : public ::testing::Test {
 TEST_F(ConversionRuns, ExportWritesTheListing) {
   folder_.Write("strings.wch", kExampleStringFile);
   folder_.Write("strings.idx", kExampleIndexFile);
-  folder_.Write("strings.txt", "an older, longer listing that is truncated");
   EXPECT_EQ(Export(), InformationOutcome("5 records written to text file.", "wch Text File Generated"));
   EXPECT_EQ(folder_.Read("strings.txt"), kExampleListing);
+  EXPECT_TRUE(asked_.empty());
   ExpectStreamsClosed();
+}
+
+TEST_F(ConversionRuns, ExportAsksBeforeItReplacesADifferentListing) {
+  folder_.Write("strings.wch", kExampleStringFile);
+  folder_.Write("strings.idx", kExampleIndexFile);
+  folder_.Write("strings.txt", "an edited listing, longer than the new one");
+  replace_ = false;
+  EXPECT_EQ(Export(), DeclinedOutcome());
+  EXPECT_EQ(asked_, std::vector<std::string>{textPath_});
+  EXPECT_EQ(folder_.Read("strings.txt"), "an edited listing, longer than the new one");
+  EXPECT_EQ(folder_.Names(), (std::set<std::string>{"strings.wch", "strings.idx", "strings.txt"}));
+  ExpectStreamsClosed();
+
+  replace_ = true;
+  EXPECT_EQ(Export(), InformationOutcome("5 records written to text file.", "wch Text File Generated"));
+  EXPECT_EQ(folder_.Read("strings.txt"), kExampleListing);
+  EXPECT_EQ(asked_.size(), 2u);
+  // The listing is now what the export writes: no question.
+  EXPECT_TRUE(Export().Succeeded());
+  EXPECT_EQ(asked_.size(), 2u);
+  EXPECT_EQ(folder_.Names(), (std::set<std::string>{"strings.wch", "strings.idx", "strings.txt"}));
+}
+
+TEST_F(ConversionRuns, FailedExportKeepsTheEarlierListing) {
+  // Five records announced, two end offsets present.
+  folder_.Write("strings.wch", kExampleStringFile);
+  folder_.Write("strings.idx", Bytes({5, 0, 0, 0, 3, 0, 5, 0}));
+  folder_.Write("strings.txt", "the user's edited listing");
+  EXPECT_EQ(Export(), ErrorOutcome("Error reading the wch index file."));
+  EXPECT_EQ(folder_.Read("strings.txt"), "the user's edited listing");
+  EXPECT_EQ(folder_.Names(), (std::set<std::string>{"strings.wch", "strings.idx", "strings.txt"}));
+  EXPECT_TRUE(asked_.empty());
+  ExpectStreamsClosed();
+}
+
+TEST_F(ConversionRuns, AConversionWhoseTextFileIsOneOfThePairIsRefused) {
+  folder_.Write("strings.wch", kExampleStringFile);
+  folder_.Write("strings.idx", kExampleIndexFile);
+  std::filesystem::create_hard_link(indexPath_, folder_.PathOf("index link.txt"));
+  struct Case {
+    std::string textPath;
+    const char* message;
+  };
+  const Case cases[] = {
+      {stringPath_, "The Text file is the same file as the wch file."},
+      {folder_.PathOf("index link.txt"), "The Text file is the same file as the idx file."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.textPath);
+    textPath_ = c.textPath;
+    EXPECT_EQ(Export(), ErrorOutcome(c.message));
+    EXPECT_EQ(Import(), ErrorOutcome(c.message));
+    EXPECT_EQ(folder_.Read("strings.wch"), kExampleStringFile);
+    EXPECT_EQ(folder_.Read("strings.idx"), kExampleIndexFile);
+    ExpectStreamsClosed();
+  }
+  EXPECT_EQ(folder_.Names(), (std::set<std::string>{"strings.wch", "strings.idx", "index link.txt"}));
+}
+
+TEST_F(ConversionRuns, AReadOnlyOutputIsNotReplaced) {
+  folder_.Write("strings.wch", kExampleStringFile);
+  folder_.Write("strings.idx", kExampleIndexFile);
+  folder_.Write("strings.txt", "a protected listing");
+  MakeReadOnly("strings.txt");
+  EXPECT_EQ(Export(), ErrorOutcome("Error opening the Text file."));
+  EXPECT_EQ(folder_.Read("strings.txt"), "a protected listing");
+  MakeWritable("strings.txt");
+
+  WriteOldPair();
+  folder_.Write("strings.txt", kExampleListing);
+  for (const auto& [name, message] : {std::pair{"strings.wch", "Error opening the wch file."},
+                                      std::pair{"strings.idx", "Error opening the idx file."}}) {
+    SCOPED_TRACE(name);
+    MakeReadOnly(name);
+    EXPECT_EQ(Import(), ErrorOutcome(message));
+    MakeWritable(name);
+    ExpectOldPairAlone({"strings.txt"});
+    ExpectStreamsClosed();
+  }
 }
 
 TEST_F(ConversionRuns, ExportReportsTheFirstFileThatCannotBeOpened) {
@@ -77,14 +176,47 @@ TEST_F(ConversionRuns, ExportReportsTheFirstFileThatCannotBeOpened) {
   EXPECT_EQ(folder_.Names(), (std::set<std::string>{"strings.wch", "strings.idx"}));
 }
 
-TEST_F(ConversionRuns, ImportReplacesThePair) {
+TEST_F(ConversionRuns, ImportReplacesThePairAndSaysWhereTheOldOneIsKept) {
   WriteOldPair();
   folder_.Write("strings.txt", kExampleListing);
-  EXPECT_EQ(Import(), InformationOutcome("5 records written to wch file.", "wch Generated"));
+  const std::string stringBackup = stringPath_ + ".quillmend-backup";
+  const std::string indexBackup = indexPath_ + ".quillmend-backup";
+  EXPECT_EQ(Import(), InformationOutcome("5 records written to wch file.\nThe replaced files are kept as:\n" +
+                                             stringBackup + "\n" + indexBackup,
+                                         "wch Generated"));
   EXPECT_EQ(folder_.Read("strings.wch"), kExampleStringFile);
   EXPECT_EQ(folder_.Read("strings.idx"), kExampleIndexFile);
-  EXPECT_EQ(folder_.Names(), (std::set<std::string>{"strings.wch", "strings.idx", "strings.txt"}));
+  EXPECT_EQ(folder_.Read("strings.wch.quillmend-backup"), kOldStrings);
+  EXPECT_EQ(folder_.Read("strings.idx.quillmend-backup"), kOldIndex);
+  EXPECT_EQ(folder_.Names(), (std::set<std::string>{"strings.wch", "strings.idx", "strings.txt",
+                                                    "strings.wch.quillmend-backup",
+                                                    "strings.idx.quillmend-backup"}));
   ExpectStreamsClosed();
+}
+
+TEST_F(ConversionRuns, ImportLeavesFilesOfOtherNamesAlone) {
+  WriteOldPair();
+  folder_.Write("strings.txt", kExampleListing);
+  // Names that fixed temporary names would have taken.
+  const std::set<std::string> others = {"strings.wch.quillmend-new", "strings.idx.quillmend-new",
+                                        "strings.wch.quillmend-old", "strings.idx.quillmend-old"};
+  for (const auto& name : others) folder_.Write(name, "the user's " + name);
+  EXPECT_TRUE(Import().Succeeded());
+  for (const auto& name : others) EXPECT_EQ(folder_.Read(name), "the user's " + name);
+  EXPECT_EQ(folder_.Names().size(), others.size() + 5);
+}
+
+TEST_F(ConversionRuns, ImportNamesAnEarlierBackupThatCannotBeReplaced) {
+  WriteOldPair();
+  folder_.Write("strings.txt", kExampleListing);
+  folder_.Write("strings.wch.quillmend-backup", "protected backup");
+  MakeReadOnly("strings.wch.quillmend-backup");
+  EXPECT_EQ(Import(), ErrorOutcome("Error replacing the wch and idx files. The old files are unchanged.\n"
+                                   "The earlier backup could not be replaced:\n" +
+                                   stringPath_ + ".quillmend-backup"));
+  MakeWritable("strings.wch.quillmend-backup");
+  EXPECT_EQ(folder_.Read("strings.wch.quillmend-backup"), "protected backup");
+  ExpectOldPairAlone({"strings.txt", "strings.wch.quillmend-backup"});
 }
 
 TEST_F(ConversionRuns, ImportCreatesAPairWhereThereWasNone) {
@@ -104,11 +236,10 @@ TEST_F(ConversionRuns, ImportWithoutAListingLeavesThePair) {
 TEST_F(ConversionRuns, ImportThatCannotCreateTheNewIndexFileLeavesThePair) {
   WriteOldPair();
   folder_.Write("strings.txt", kExampleListing);
-  // A folder stands where the new index file would be written.
-  const std::filesystem::path blocker = PairReplacement(stringPath_, indexPath_).NewIndexFilePath();
-  std::filesystem::create_directory(blocker);
+  // The index file's path leads into a folder that does not exist.
+  indexPath_ = folder_.PathOf("no such folder/strings.idx");
   EXPECT_EQ(Import(), ErrorOutcome("Error opening the idx file."));
-  ExpectOldPairAlone({"strings.txt", blocker.filename().string()});
+  ExpectOldPairAlone({"strings.txt"});
   ExpectStreamsClosed();
 }
 

@@ -1,14 +1,16 @@
-// Replacing the pair when a rename fails part way: the old pair must come
-// back whole and nothing of the attempt may stay behind.
+// Replacing the pair: the old pair becomes the backup, and when a rename
+// fails part way the old pair must come back whole and nothing of the
+// attempt may stay behind.
 
 #include "pair_replacement.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 #include <string>
 
-#include "file_system.h"
+#include "file_moves.h"
 #include "scratch_folder.h"
 
 namespace quillmend {
@@ -16,38 +18,63 @@ namespace {
 
 using testing::ScratchFolder;
 
+const std::string kStringBackup = "s.wch.quillmend-backup";
+const std::string kIndexBackup = "s.idx.quillmend-backup";
+
 class PairReplacementTest : public ::testing::Test {
  protected:
-  PairReplacement WriteNewPair() {
-    PairReplacement pair(folder_.PathOf("s.wch"), folder_.PathOf("s.idx"));
-    for (std::FILE* file : {pair.CreateNewStringFile(), pair.CreateNewIndexFile()}) {
-      if (file == nullptr) {
-        ADD_FAILURE() << "a new file of the pair cannot be created";
-        continue;
-      }
-      std::fputs("new", file);
-      std::fclose(file);
+  PairReplacement& WriteNewPair() {
+    pair_.emplace(folder_.PathOf("s.wch"), folder_.PathOf("s.idx"));
+    EXPECT_EQ(pair_->CreateNewStringFile(), PairReplacement::Status::kOpen);
+    EXPECT_EQ(pair_->CreateNewIndexFile(), PairReplacement::Status::kOpen);
+    for (std::FILE* file : {pair_->NewStringFile(), pair_->NewIndexFile()}) {
+      if (file != nullptr) std::fputs("new", file);
     }
-    return pair;
+    return *pair_;
+  }
+  void WriteOldPair() {
+    folder_.Write("s.wch", "old strings");
+    folder_.Write("s.idx", "old index");
   }
 
   // Moves as the platform does, except that the move numbered `failing` fails.
   MovePath FailingMove(int failing) {
     return [this, failing](const std::string& from, const std::string& to) {
-      return moves_++ != failing && MovePathOver(from, to);
+      return moves_++ != failing && safe_output::MoveDurably(from, to);
     };
   }
 
   ScratchFolder folder_;
+  std::optional<PairReplacement> pair_;
   int moves_ = 0;
 };
 
-TEST_F(PairReplacementTest, ReplacesBothFiles) {
-  folder_.Write("s.wch", "old strings");
-  folder_.Write("s.idx", "old index");
-  EXPECT_TRUE(WriteNewPair().Commit());
+TEST_F(PairReplacementTest, ReplacesBothFilesAndKeepsTheOldOnesAsTheBackup) {
+  WriteOldPair();
+  EXPECT_EQ(WriteNewPair().Commit(), PairReplacement::Result::kReplaced);
   EXPECT_EQ(folder_.Read("s.wch"), "new");
   EXPECT_EQ(folder_.Read("s.idx"), "new");
+  EXPECT_EQ(folder_.Read(kStringBackup), "old strings");
+  EXPECT_EQ(folder_.Read(kIndexBackup), "old index");
+  EXPECT_EQ(pair_->Backups(),
+            (std::vector<std::string>{folder_.PathOf(kStringBackup), folder_.PathOf(kIndexBackup)}));
+  EXPECT_EQ(folder_.Names(), (std::set<std::string>{"s.wch", "s.idx", kStringBackup, kIndexBackup}));
+}
+
+TEST_F(PairReplacementTest, KeepsOneGenerationOfBackup) {
+  folder_.Write("s.wch", "first strings");
+  folder_.Write(kStringBackup, "older strings");
+  folder_.Write(kIndexBackup, "older index");
+  // The old pair has no index file: the older index backup must not pass for its backup.
+  EXPECT_EQ(WriteNewPair().Commit(), PairReplacement::Result::kReplaced);
+  EXPECT_EQ(folder_.Read(kStringBackup), "first strings");
+  EXPECT_EQ(pair_->Backups(), std::vector<std::string>{folder_.PathOf(kStringBackup)});
+  EXPECT_EQ(folder_.Names(), (std::set<std::string>{"s.wch", "s.idx", kStringBackup}));
+}
+
+TEST_F(PairReplacementTest, WithoutAnOldPairKeepsNoBackup) {
+  EXPECT_EQ(WriteNewPair().Commit(), PairReplacement::Result::kReplaced);
+  EXPECT_TRUE(pair_->Backups().empty());
   EXPECT_EQ(folder_.Names(), (std::set<std::string>{"s.wch", "s.idx"}));
 }
 
@@ -55,10 +82,9 @@ TEST_F(PairReplacementTest, FailedMoveAtAnyStepKeepsTheOldPair) {
   // Set the old two aside, move the new two in: four moves.
   for (int failing = 0; failing < 4; ++failing) {
     SCOPED_TRACE("failing move " + std::to_string(failing));
-    folder_.Write("s.wch", "old strings");
-    folder_.Write("s.idx", "old index");
+    WriteOldPair();
     moves_ = 0;
-    EXPECT_FALSE(WriteNewPair().Commit(FailingMove(failing)));
+    EXPECT_EQ(WriteNewPair().Commit(FailingMove(failing)), PairReplacement::Result::kFailed);
     EXPECT_EQ(folder_.Read("s.wch"), "old strings");
     EXPECT_EQ(folder_.Read("s.idx"), "old index");
     EXPECT_EQ(folder_.Names(), (std::set<std::string>{"s.wch", "s.idx"}));
@@ -69,9 +95,25 @@ TEST_F(PairReplacementTest, FailedMoveWithoutAnOldPairLeavesNothing) {
   for (int failing = 0; failing < 2; ++failing) {
     SCOPED_TRACE("failing move " + std::to_string(failing));
     moves_ = 0;
-    EXPECT_FALSE(WriteNewPair().Commit(FailingMove(failing)));
+    EXPECT_EQ(WriteNewPair().Commit(FailingMove(failing)), PairReplacement::Result::kFailed);
     EXPECT_EQ(folder_.Names(), std::set<std::string>{});
   }
+}
+
+TEST_F(PairReplacementTest, AFailedUndoNamesTheBackupThatHoldsTheOldPair) {
+  WriteOldPair();
+  // Both old files move to their backups, the first new file cannot move
+  // in, and the old string file cannot move back.
+  int move = 0;
+  const MovePath failing = [&](const std::string& from, const std::string& to) {
+    const int number = move++;
+    return number != 2 && number != 4 && safe_output::MoveDurably(from, to);
+  };
+  EXPECT_EQ(WriteNewPair().Commit(failing), PairReplacement::Result::kOldPairInBackup);
+  EXPECT_EQ(pair_->Backups(),
+            (std::vector<std::string>{folder_.PathOf(kStringBackup), folder_.PathOf(kIndexBackup)}));
+  EXPECT_EQ(folder_.Read(kStringBackup), "old strings");
+  EXPECT_EQ(folder_.Read("s.idx"), "old index");
 }
 
 }  // namespace

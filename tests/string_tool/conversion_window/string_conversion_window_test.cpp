@@ -5,12 +5,10 @@
 
 #include <windows.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 
+#include "folder_contents.h"
 #include "quillmend_under_test.h"
 #include "window_driver.h"
 
@@ -23,19 +21,6 @@ constexpr int kImportButton = 10260;
 const std::string kPairIndex("\x05\x00\x00\x00\x03\x00\x05\x00\x00\x00\x05\x00\x0A\x00", 14);
 const std::string kPairStrings = "YesNoAbort";
 const std::string kListing = "0\tYes\r\n1\tNo\r\n4\tAbort\r\n";
-
-std::string ReadTestFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), {}};
-}
-
-std::set<std::string> FileNames(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
 
 struct MessageBoxSeen {
   std::string caption;
@@ -86,10 +71,14 @@ TEST_F(StringConversionWindows, PairRoundTripsThroughBothButtons) {
   EXPECT_EQ(ReadTestFile(folder_ + "strings.txt"), kListing);
 
   ASSERT_TRUE(WriteTestFile(folder_ + "strings.wch", "other texts"));
-  ExpectBox(PressAndRead(quillmend_, kImportButton), "wch Generated", "5 records written to wch file.");
+  const auto summary = PressAndRead(quillmend_, kImportButton);
+  EXPECT_EQ(summary.caption, "wch Generated");
+  EXPECT_EQ(summary.text.substr(0, summary.text.find('\n')), "5 records written to wch file.");
   EXPECT_EQ(ReadTestFile(folder_ + "strings.wch"), kPairStrings);
   EXPECT_EQ(ReadTestFile(folder_ + "strings.idx"), kPairIndex);
-  EXPECT_EQ(FileNames(folder_), (std::set<std::string>{"strings.wch", "strings.idx", "strings.txt"}));
+  EXPECT_EQ(FileNames(folder_), (std::set<std::string>{"strings.wch", "strings.idx", "strings.txt",
+                                                       "strings.wch.quillmend-backup",
+                                                       "strings.idx.quillmend-backup"}));
 }
 
 TEST_F(StringConversionWindows, ExportOfAPairThatCannotBeOpenedShowsAnError) {
