@@ -5,7 +5,9 @@
 // output.
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <span>
+#include <stdexcept>
 
 #include "voxpak.h"
 
@@ -29,5 +31,13 @@ int main(int argc, char** argv) {
     std::fputs("voxpak " VOXPAK_VERSION "\n", stdout);
     return 0;
   }
-  return RunVoxpak(std::span<const char* const>(argv + 1, argc > 0 ? argc - 1 : 0), stderr);
+  // Each file's conversion reports its own lack of memory; this catches what
+  // is left, so that the program never ends without a word.
+  try {
+    return RunVoxpak(std::span<const char* const>(argv + 1, argc > 0 ? argc - 1 : 0), stderr);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  std::fputs("Not enough memory\n", stderr);
+  return 1;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,10 @@ constexpr std::size_t kExpandedFrameBytes = 441;
 constexpr std::size_t kPcmAreaSize =
     (kStreamInputCap + kStreamFrameBytes - 1) / kStreamFrameBytes * kExpandedFrameBytes;
 
-enum class Outcome { kConverted, kConversionFailed, kStop };
+// The wave's bytes per second: the clip holds at most kPcmInputCap / this.
+constexpr double kReferenceBytesPerSecond = 16000.0;
+
+enum class Outcome { kConverted, kConvertedWithLoss, kConversionFailed, kStop };
 
 void Say(std::FILE* messages, const char* format, const std::string& name) {
   std::fprintf(messages, format, name.c_str());
@@ -42,14 +46,15 @@ Outcome CompressFile(const std::string& name, std::FILE* messages) {
   const std::string outputName = OutputName(name, Mode::kCompress);
   if (IsItsOwnInput(name, outputName, messages)) return Outcome::kStop;
 
-  std::vector<std::uint8_t> pcm;
+  WaveData wave;
   std::string readerMessage;
-  if (ReadWaveFile(name, pcm, readerMessage) != 1) {
+  if (ReadWaveFile(name, kPcmInputCap, wave, readerMessage) != 1) {
     std::fputs(readerMessage.c_str(), messages);
     Say(messages, "Failed to parse %s\n", name);
     return Outcome::kStop;
   }
-  const auto pcmByteCount = static_cast<std::uint32_t>(pcm.size());
+  std::vector<std::uint8_t>& pcm = wave.samples;
+  const std::uint32_t pcmByteCount = wave.chunkSize;
 
   CodecContext context;
   context.Open();
@@ -73,6 +78,13 @@ Outcome CompressFile(const std::string& name, std::FILE* messages) {
     Say(messages, "Can't write to %s\n", outputName);
     return Outcome::kStop;
   }
+  // The clip format holds one stretch of at most kPcmInputCap bytes; a longer
+  // wave is cut, which the user must hear of.
+  if (pcmByteCount > static_cast<std::uint32_t>(kPcmInputCap)) {
+    std::fprintf(messages, "%s is longer than %.2f seconds: its clip keeps the first %.2f seconds\n",
+                 name.c_str(), kPcmInputCap / kReferenceBytesPerSecond,
+                 kPcmInputCap / kReferenceBytesPerSecond);
+  }
   return Outcome::kConverted;
 }
 
@@ -90,9 +102,11 @@ Outcome ExpandFile(const std::string& name, std::FILE* messages) {
     std::fclose(input);
     return Outcome::kStop;
   }
+  bool headerCut = false;
   if (HasExtension(name, ".lh")) {
     std::uint8_t header[kClipHeaderSize];
-    (void)std::fread(header, 1, sizeof header, input);  // the counts are not used
+    // The counts are not used, but a file too short to hold them is damaged.
+    headerCut = std::fread(header, 1, sizeof header, input) != sizeof header;
   }
   std::vector<std::uint8_t> stream(kStreamAreaSize);
   const std::size_t streamLength = std::fread(stream.data(), 1, stream.size(), input);
@@ -113,7 +127,30 @@ Outcome ExpandFile(const std::string& name, std::FILE* messages) {
     Say(messages, "Can't write to %s\n", outputName);
     return Outcome::kStop;
   }
+  // The whole frames have been expanded; a damaged clip is still named.
+  const std::size_t expanded = std::min<std::size_t>(streamLength, kStreamInputCap);
+  const auto frameSize = static_cast<std::size_t>(context.StreamBlockSize());
+  if (headerCut) {
+    Say(messages, "Damaged clip file %s: it is shorter than its 8-byte header\n", name);
+    return Outcome::kConvertedWithLoss;
+  }
+  if (frameSize > 0 && expanded % frameSize != 0) {
+    Say(messages, "Damaged clip file %s: its last frame is incomplete\n", name);
+    return Outcome::kConvertedWithLoss;
+  }
   return Outcome::kConverted;
+}
+
+// Runs one file's conversion. Running out of memory stops the run with a
+// message naming the file; the output being written is dropped on the way
+// out, so nothing half-written is left.
+Outcome ConvertFile(Mode mode, const std::string& name, std::FILE* messages) {
+  try {
+    return mode == Mode::kCompress ? CompressFile(name, messages) : ExpandFile(name, messages);
+  } catch (const std::bad_alloc&) {
+    Say(messages, "Not enough memory to convert %s\n", name);
+    return Outcome::kStop;
+  }
 }
 
 }  // namespace
@@ -136,10 +173,9 @@ int RunVoxpak(std::span<const char* const> arguments, std::FILE* messages) {
   bool anyFailed = false;
   for (; next < arguments.size(); ++next) {
     const std::string name = arguments[next];
-    const Outcome outcome =
-        mode == Mode::kCompress ? CompressFile(name, messages) : ExpandFile(name, messages);
+    const Outcome outcome = ConvertFile(mode, name, messages);
     if (outcome == Outcome::kStop) return 1;
-    if (outcome == Outcome::kConversionFailed) anyFailed = true;
+    if (outcome != Outcome::kConverted) anyFailed = true;
   }
   return anyFailed ? 1 : 0;
 }

@@ -1,8 +1,10 @@
 #include "wave_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -142,9 +144,13 @@ bool MatchesReference(const std::uint8_t* record) {
 
 }  // namespace
 
-int ReadWaveFile(const std::string& name, std::vector<std::uint8_t>& samples,
+int ReadWaveFile(const std::string& name, std::size_t maxSamples, WaveData& data,
                  std::string& message) {
-  FileHandle file(std::fopen(name.c_str(), "rb"));
+  // A folder opens for reading on some systems and not on others; it is
+  // refused the same way everywhere.
+  std::error_code error;
+  FileHandle file(std::filesystem::is_directory(name, error) ? nullptr
+                                                            : std::fopen(name.c_str(), "rb"));
   if (!file) {
     message = Describe("Failed to open file %s\n", name);
     return 0;
@@ -185,23 +191,24 @@ int ReadWaveFile(const std::string& name, std::vector<std::uint8_t>& samples,
     return 0;
   }
 
-  const auto data = chunks.FindChunk("data", format->End(), formEnd);
-  if (!data) {
+  const auto chunk = chunks.FindChunk("data", format->End(), formEnd);
+  if (!chunk) {
     message = Describe("Can't find data in file %s\n", name);
     return 0;
   }
-  // The size is checked against the file before anything is allocated, so no
-  // file can make the reader allocate more than it holds.
-  if (!chunks.HoldsWhole(*data)) {
+  // The size is checked against the file before anything is allocated, and
+  // only the part that the caller takes is read.
+  if (!chunks.HoldsWhole(*chunk)) {
     message = Describe("Error reading data in file %s\n", name);
     return 0;
   }
-  std::vector<std::uint8_t> bytes(data->size);
-  if (!ReadAt(file.get(), data->dataStart, bytes.data(), bytes.size())) {
+  std::vector<std::uint8_t> bytes(std::min<std::size_t>(chunk->size, maxSamples));
+  if (!ReadAt(file.get(), chunk->dataStart, bytes.data(), bytes.size())) {
     message = Describe("Error reading data in file %s\n", name);
     return 0;
   }
-  samples = std::move(bytes);
+  data.samples = std::move(bytes);
+  data.chunkSize = chunk->size;
   return 1;
 }
 

@@ -21,10 +21,19 @@ inline constexpr WaveFormat kReferenceFormat{1, 1, 8000, 16000, 2};
 inline constexpr WaveFormat kExpandedFormat{1, 1, 22050, 22050, 1};
 inline constexpr std::uint16_t kExpandedBitsPerSample = 8;
 
-// Reads the "data" chunk of a wave file in the reference format. Returns 1
-// and hands over exactly the chunk's bytes in samples; returns 0 and sets
-// message to the one line that describes the failure (its line end included).
-int ReadWaveFile(const std::string& name, std::vector<std::uint8_t>& samples,
+// The samples that the reader hands over: the first bytes of the "data"
+// chunk, no more than the caller asked for, and the size of the whole chunk.
+struct WaveData {
+  std::vector<std::uint8_t> samples;
+  std::uint32_t chunkSize = 0;
+};
+
+// Reads the "data" chunk of a wave file in the reference format, keeping at
+// most its first maxSamples bytes: a chunk of any size costs no more memory
+// than that. The whole chunk must still lie inside the file. Returns 1 and
+// fills data; returns 0 and sets message to the one line that describes the
+// failure (its line end included).
+int ReadWaveFile(const std::string& name, std::size_t maxSamples, WaveData& data,
                  std::string& message);
 
 // Writes a wave file with the expanded format's header around the given

@@ -1,5 +1,6 @@
 // Any file given to the wave reader: no crash, no undefined behaviour, and a
-// success hands over no more bytes than the file holds.
+// success hands over no more bytes than the file holds or than were asked for.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,10 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fwrite(data, 1, size, file);
   std::fclose(file);
 
-  std::vector<std::uint8_t> samples;
+  WaveData wave;
   std::string message;
-  const int result = ReadWaveFile(name, samples, message);
-  if (result == 1 && samples.size() > size) std::abort();
+  const int result = ReadWaveFile(name, 80960, wave, message);
+  if (result == 1 && (wave.samples.size() > size || wave.samples.size() > wave.chunkSize)) std::abort();
+  if (result == 1 && wave.samples.size() != std::min<std::size_t>(wave.chunkSize, 80960)) std::abort();
   if (result != 1 && message.empty()) std::abort();
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -220,6 +221,80 @@ TEST_F(VoxpakProgram, AnOutputThatCannotBeWrittenStopsTheRunAndLeavesNoPartialFi
   EXPECT_EQ(expand.exitCode, 1);
   EXPECT_EQ(expand.standardError, "Can't write to b.wav\n");
   EXPECT_THAT(Names(), ElementsAreArray({"a.lh", "a.wav", "b.lh", "b.wav"}));
+}
+
+// 5.06 seconds at 16000 bytes per second are all that a clip holds.
+constexpr std::uint32_t kClipCapBytes = 80960;
+
+TEST_F(VoxpakProgram, ALongerWaveIsShortenedWithAWordAndItsWholeLengthInTheHeader) {
+  Put("long.wav", ReferenceWave(kClipCapBytes + 2));
+  Put("full.wav", ReferenceWave(kClipCapBytes));
+  const auto result = Run({"-c", "long.wav", "full.wav"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.standardError,
+            "long.wav is longer than 5.06 seconds: its clip keeps the first 5.06 seconds\n");
+  const auto clip = Get("long.lh");
+  EXPECT_EQ(Field32(clip, 0), kClipCapBytes + 2);
+  EXPECT_EQ(Field32(clip, 4), 5060u);
+  EXPECT_EQ(Get("full.lh").size(), clip.size());
+}
+
+// A data chunk of 3 GB in a sparse file: only what the codec takes is read,
+// so even the 32-bit program has the memory for it.
+TEST_F(VoxpakProgram, CompressesAWaveOfAnySizeInLittleMemory) {
+  constexpr std::uint32_t kHuge = 0xC0000000u;
+  WaveBytes body;
+  body.Chunk("fmt ", WaveBytes::Format(16)).Text("data").U32(kHuge);
+  auto file = WaveBytes::Riff(body, static_cast<std::int64_t>(body.bytes.size()) + 4 + kHuge);
+  Put("huge.wav", file);
+  std::filesystem::resize_file(folder / "huge.wav", std::uint64_t{file.size()} + kHuge);
+  const auto result = Run({"-c", "huge.wav"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.standardError,
+            "huge.wav is longer than 5.06 seconds: its clip keeps the first 5.06 seconds\n");
+  const auto clip = Get("huge.lh");
+  ASSERT_EQ(clip.size(), 8u + 5060u);
+  EXPECT_EQ(Field32(clip, 0), kHuge);
+}
+
+TEST_F(VoxpakProgram, NamesDamagedClipsAndStillExpandsTheirWholeFrames) {
+  struct Case {
+    const char* name;
+    std::size_t bytes;
+    std::string message;
+    std::uint32_t waveBytes;  // of the whole frames
+  };
+  const Case cases[] = {
+      {"empty.lh", 0, "Damaged clip file empty.lh: it is shorter than its 8-byte header\n", 0},
+      {"seven.lh", 7, "Damaged clip file seven.lh: it is shorter than its 8-byte header\n", 0},
+      {"partial.lh", 8 + 45, "Damaged clip file partial.lh: its last frame is incomplete\n", 2 * 441},
+      {"partial.raw", 30, "Damaged clip file partial.raw: its last frame is incomplete\n", 441},
+      {"whole.lh", 8 + 40, "", 2 * 441},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Put(c.name, std::vector<std::uint8_t>(c.bytes, 0x21));
+    const auto result = Run({c.name});
+    EXPECT_EQ(result.exitCode, c.message.empty() ? 0 : 1);
+    EXPECT_EQ(result.standardError, c.message);
+    const std::string wave = std::string(c.name).ends_with(".lh")
+                                 ? std::string(c.name, std::strlen(c.name) - 3) + ".wav"
+                                 : std::string(c.name) + ".wav";
+    // The codec is still given the incomplete frame; what it makes of it is its own affair.
+    EXPECT_GE(Field32(Get(wave), 42), c.waveBytes);
+    EXPECT_LT(Field32(Get(wave), 42), c.waveBytes + 441);
+  }
+}
+
+TEST_F(VoxpakProgram, AFolderGivenAsAFileReadsTheSameOnEverySystem) {
+  std::filesystem::create_directory(folder / "dir.wav");
+  const auto compress = Run({"-c", "dir.wav"});
+  EXPECT_EQ(compress.exitCode, 1);
+  EXPECT_EQ(compress.standardError, "Failed to open file dir.wav\nFailed to parse dir.wav\n");
+  std::filesystem::create_directory(folder / "dir.lh");
+  const auto expand = Run({"dir.lh"});
+  EXPECT_EQ(expand.exitCode, 1);
+  EXPECT_EQ(expand.standardError, "can't read file dir.lh\n");
 }
 
 TEST_F(VoxpakProgram, ReplacesAnExistingOutput) {

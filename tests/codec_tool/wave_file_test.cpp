@@ -11,17 +11,25 @@ namespace {
 struct ReadOutcome {
   int result;
   std::vector<std::uint8_t> samples;
+  std::uint32_t chunkSize;
   std::string message;
 };
+
+ReadOutcome ReadNamed(const std::filesystem::path& file, std::size_t maxSamples = 1 << 20) {
+  ReadOutcome outcome{};
+  WaveData data;
+  outcome.result = ReadWaveFile(file.string(), maxSamples, data, outcome.message);
+  outcome.samples = std::move(data.samples);
+  outcome.chunkSize = data.chunkSize;
+  return outcome;
+}
 
 class WaveFileTest : public ::testing::Test {
  protected:
   ReadOutcome Read(const std::vector<std::uint8_t>& bytes) {
     const auto file = folder / "in.wav";
     WriteBytes(file, bytes);
-    ReadOutcome outcome{};
-    outcome.result = ReadWaveFile(file.string(), outcome.samples, outcome.message);
-    return outcome;
+    return ReadNamed(file);
   }
   std::string Message(const std::string& format) {
     const std::string name = (folder / "in.wav").string();
@@ -124,11 +132,48 @@ TEST_F(WaveFileTest, ChunkSizesThatWouldWrapArePositionsBeyondTheFile) {
   EXPECT_EQ(outcome.message, Message("Can't find fmt in file %s\n"));
 }
 
-TEST_F(WaveFileTest, MissingFileCannotBeOpened) {
-  ReadOutcome outcome{};
-  outcome.result = ReadWaveFile((folder / "in.wav").string(), outcome.samples, outcome.message);
-  EXPECT_EQ(outcome.result, 0);
-  EXPECT_EQ(outcome.message, Message("Failed to open file %s\n"));
+TEST_F(WaveFileTest, MissingFileOrAFolderCannotBeOpened) {
+  const auto missing = ReadNamed(folder / "in.wav");
+  EXPECT_EQ(missing.result, 0);
+  EXPECT_EQ(missing.message, Message("Failed to open file %s\n"));
+
+  std::filesystem::create_directory(folder / "in.wav");
+  const auto directory = ReadNamed(folder / "in.wav");
+  EXPECT_EQ(directory.result, 0);
+  EXPECT_EQ(directory.message, Message("Failed to open file %s\n"));
+}
+
+TEST_F(WaveFileTest, KeepsOnlyWhatIsAskedForOfAnyDataChunkButChecksItAgainstTheFile) {
+  const std::vector<std::uint8_t> samples{1, 2, 3, 4, 5, 6, 7, 8, 9};
+  WaveBytes body;
+  body.Chunk("fmt ", WaveBytes::Format(16)).Chunk("data", samples);
+  const auto outcome = [&] {
+    WriteBytes(folder / "in.wav", WaveBytes::Riff(body));
+    return ReadNamed(folder / "in.wav", 4);
+  }();
+  EXPECT_EQ(outcome.result, 1) << outcome.message;
+  EXPECT_EQ(outcome.samples, std::vector<std::uint8_t>({1, 2, 3, 4}));
+  EXPECT_EQ(outcome.chunkSize, 9u);
+
+  // A 3 GB data chunk in a sparse file: read whole, it could not even be
+  // allocated by a 32-bit program.
+  constexpr std::uint32_t kHuge = 0xC0000000u;
+  WaveBytes huge;
+  huge.Chunk("fmt ", WaveBytes::Format(16)).Text("data").U32(kHuge).Fill(4, 7);
+  const auto file = folder / "huge.wav";
+  const std::uint64_t headerBytes = huge.bytes.size() - 4;  // all but the four data bytes
+  WriteBytes(file, WaveBytes::Riff(huge, static_cast<std::int64_t>(4 + headerBytes + kHuge)));
+  std::filesystem::resize_file(file, 12 + headerBytes + kHuge);
+  const auto hugeOutcome = ReadNamed(file, 80960);
+  EXPECT_EQ(hugeOutcome.result, 1) << hugeOutcome.message;
+  EXPECT_EQ(hugeOutcome.chunkSize, kHuge);
+  ASSERT_EQ(hugeOutcome.samples.size(), 80960u);
+  EXPECT_EQ(hugeOutcome.samples[3], 7);
+  EXPECT_EQ(hugeOutcome.samples[4], 0);
+
+  // One byte less than the chunk claims is still a file cut short.
+  std::filesystem::resize_file(file, 12 + headerBytes + kHuge - 1);
+  EXPECT_EQ(ReadNamed(file, 80960).message, "Error reading data in file " + file.string() + "\n");
 }
 
 TEST_F(WaveFileTest, WritesTheExpandedHeaderAndPadsOddData) {
