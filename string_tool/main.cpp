@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <new>
 
 #include "command_line_main.h"
 #include "main_window.h"
@@ -32,6 +33,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     MessageBoxA(nullptr, "Quillmend couldn't start!", nullptr, MB_OK);
     return 0;
   }
-  RunMessageLoop();
+  // The conversions report their own lack of memory; anything else that
+  // runs out ends the program with a word instead of without one.
+  try {
+    RunMessageLoop();
+  } catch (const std::bad_alloc&) {
+    MessageBoxA(nullptr, "Quillmend ran out of memory and has to stop.", nullptr, MB_OK | MB_ICONERROR);
+  }
   return 1;
 }

@@ -17,6 +17,8 @@ class ByteSource {
   virtual std::size_t Read(std::span<char> into) = 0;
   // True once a read has failed for another reason than the end of the data.
   virtual bool HasFailed() const = 0;
+  // Goes back to the first byte, so that the data can be read a second time.
+  virtual bool Rewind() = 0;
 };
 
 class ByteSink {

@@ -53,4 +53,15 @@ std::string LineNeedsTooManyBytes(std::size_t lineNumber) {
   return AboutLine(lineNumber, "takes the wch file past 65535 bytes.");
 }
 
+std::string LineIsTooLong(std::size_t lineNumber) {
+  return AboutLine(lineNumber, "is longer than any record of the wch file can be.");
+}
+
+std::string LineNumberDoesNotAscend(std::size_t lineNumber, unsigned recordNumber,
+                                    unsigned previousNumber) {
+  return AboutLine(lineNumber, ("has the record number " + std::to_string(recordNumber) +
+                                " after the record number " + std::to_string(previousNumber) +
+                                ": the numbers must ascend.").c_str());
+}
+
 }  // namespace quillmend::messages

@@ -19,6 +19,9 @@ inline constexpr const char* kIndexFileWriteError = "Error writing the wch index
 inline constexpr const char* kStringFileWriteError = "Error writing the wch file.";
 inline constexpr const char* kTextFileWriteError = "Error writing the Text file.";
 
+inline constexpr const char* kOutOfMemoryError =
+    "There is not enough memory to finish the conversion.";
+
 inline constexpr const char* kPairReplaceError =
     "Error replacing the wch and idx files. The old files are unchanged.";
 
@@ -47,5 +50,8 @@ std::string LineHasNoRecordNumber(std::size_t lineNumber);
 std::string LineHasNegativeRecordNumber(std::size_t lineNumber);
 std::string LineNeedsTooManyRecords(std::size_t lineNumber);
 std::string LineNeedsTooManyBytes(std::size_t lineNumber);
+std::string LineIsTooLong(std::size_t lineNumber);
+std::string LineNumberDoesNotAscend(std::size_t lineNumber, unsigned recordNumber,
+                                    unsigned previousNumber);
 
 }  // namespace quillmend::messages

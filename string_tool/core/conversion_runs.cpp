@@ -9,6 +9,7 @@
 #include "file_checks.h"
 #include "import_text_listing.h"
 #include "lent_stream.h"
+#include "memory_guard.h"
 #include "output_file.h"
 #include "pair_replacement.h"
 
@@ -60,7 +61,8 @@ ConversionOutcome RunStringFileExport(const ConversionPaths& paths, const Replac
     FileByteSource indexFile(indexFileStream);
     FileByteSource stringFile(stringFileStream);
     FileByteSink textListing(textFileStream);
-    return ExportStringFile(indexFile, stringFile, textListing);
+    return OutcomeUnlessMemoryRunsOut(
+        [&] { return ExportStringFile(indexFile, stringFile, textListing); });
   }();
   CloseStream(stringFileStream);
   CloseStream(indexFileStream);
@@ -99,7 +101,8 @@ ConversionOutcome RunTextListingImport(const ConversionPaths& paths) {
     FileByteSource textListing(textFileStream);
     FileByteSink stringFile(stringFileStream);
     FileByteSink indexFile(indexFileStream);
-    return ImportTextListing(textListing, stringFile, indexFile);
+    return OutcomeUnlessMemoryRunsOut(
+        [&] { return ImportTextListing(textListing, stringFile, indexFile); });
   }();
   CloseStream(textFileStream);
   // On an error the new files are dropped with `pair` and the old pair stays.

@@ -8,6 +8,8 @@ std::size_t FileByteSource::Read(std::span<char> into) {
 
 bool FileByteSource::HasFailed() const { return std::ferror(stream_) != 0; }
 
+bool FileByteSource::Rewind() { return !HasFailed() && std::fseek(stream_, 0, SEEK_SET) == 0; }
+
 bool FileByteSink::Write(std::string_view bytes) {
   return std::fwrite(bytes.data(), 1, bytes.size(), stream_) == bytes.size();
 }

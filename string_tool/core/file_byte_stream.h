@@ -12,6 +12,7 @@ class FileByteSource final : public ByteSource {
   explicit FileByteSource(std::FILE* stream) : stream_(stream) {}
   std::size_t Read(std::span<char> into) override;
   bool HasFailed() const override;
+  bool Rewind() override;
 
  private:
   std::FILE* stream_;

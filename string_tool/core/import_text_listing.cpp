@@ -1,11 +1,13 @@
 #include "import_text_listing.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "conversion_messages.h"
 #include "index_file.h"
 #include "listing_line_reader.h"
+#include "listing_survey.h"
 #include "text_listing_line.h"
 
 namespace quillmend {
@@ -20,13 +22,11 @@ std::string LineFault(ListingLineKind kind, std::size_t lineNumber) {
   }
 }
 
-// Entries written for a record that arrives with `recordNumber` while
-// `counter` entries stand behind the record count: the fillers for the
-// records it skips, then its own. A repeated or lower number skips one.
-std::uint32_t EntriesFor(std::uint32_t recordNumber, std::uint32_t counter) {
-  if (recordNumber == counter) return 1;
-  if (recordNumber > counter) return recordNumber - counter + 1;
-  return 2;
+// A line that outgrew what the reader holds: with its TAB seen, its text is
+// what cannot fit.
+std::string TooLongFault(const std::string& heldStart, std::size_t lineNumber) {
+  return heldStart.find('\t') == std::string::npos ? messages::LineIsTooLong(lineNumber)
+                                                    : messages::LineNeedsTooManyBytes(lineNumber);
 }
 
 }  // namespace
@@ -36,17 +36,33 @@ ConversionOutcome ImportTextListing(ByteSource& textListing, ByteSink& stringFil
   // Placeholder for the record count.
   if (!WriteIndexValue(indexFile, 0)) return ErrorOutcome(messages::kIndexFileWriteError);
 
+  // How the lines end is known only from the whole listing.
+  const ListingSurvey survey = SurveyListing(textListing);
+  if (textListing.HasFailed() || !textListing.Rewind()) {
+    return ErrorOutcome(messages::kTextFileReadError);
+  }
+
   std::uint32_t counter = 0;
   std::uint32_t runningOffset = 0;
-  ListingLineReader lines(textListing);
+  std::optional<std::uint32_t> previousNumber;
+  ListingLineReader lines(textListing, survey.LineEnds());
   std::string line;
-  while (lines.Next(line)) {
+  for (LineRead read; (read = lines.Next(line)) != LineRead::End;) {
+    if (read == LineRead::TooLong) return ErrorOutcome(TooLongFault(line, lines.LineNumber()));
     const ListingLine parsed = ParseListingLine(line);
     if (parsed.kind == ListingLineKind::Empty) continue;
     if (parsed.kind != ListingLineKind::Record) {
       return ErrorOutcome(LineFault(parsed.kind, lines.LineNumber()));
     }
-    const std::uint32_t entries = EntriesFor(parsed.recordNumber, counter);
+    // A number that does not ascend would store this text and every later
+    // one under other numbers than the ones written.
+    if (previousNumber && parsed.recordNumber <= *previousNumber) {
+      return ErrorOutcome(messages::LineNumberDoesNotAscend(lines.LineNumber(), parsed.recordNumber,
+                                                            *previousNumber));
+    }
+    previousNumber = parsed.recordNumber;
+    // The fillers for the records that the number skips, then its own entry.
+    const std::uint32_t entries = parsed.recordNumber - counter + 1;
     if (counter + entries > kMaxIndexValue) {
       return ErrorOutcome(messages::LineNeedsTooManyRecords(lines.LineNumber()));
     }

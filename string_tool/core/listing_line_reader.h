@@ -1,6 +1,8 @@
 #pragma once
-// Splits a TextListing into lines of any length. A line ends after its LF;
-// a last line without one is a line too.
+// Splits a TextListing into lines. A line ends after its line end (LF, or CR
+// in a listing that ends its lines with CR alone); a last line without one is
+// a line too. A line is held in memory only as far as it can mean anything to
+// the pair, so a listing of any size costs little memory.
 
 #include <cstddef>
 #include <string>
@@ -10,21 +12,35 @@
 
 namespace quillmend {
 
+enum class LineEnd { Lf, Cr };
+
+enum class LineRead { Line, TooLong, End };
+
 class ListingLineReader {
  public:
-  explicit ListingLineReader(ByteSource& listing);
+  // The most bytes of one line that are held: the longest text the pair can
+  // hold, with room for the record number, the white space before it and the
+  // TAB after it.
+  static constexpr std::size_t kMaxHeldBytes = 65535 + 4096;
 
-  // Puts the next line, without its LF, into `line`; false once no byte is
-  // left (or the source failed, which HasFailed tells).
-  bool Next(std::string& line);
+  ListingLineReader(ByteSource& listing, LineEnd lineEnd);
+
+  // Puts the next line, without its line end, into `line` and returns Line;
+  // End once no byte is left (or the source failed, which HasFailed tells).
+  // When a line passes kMaxHeldBytes before its meaning is settled, returns
+  // TooLong with the held start in `line` and reads no further.
+  LineRead Next(std::string& line);
   // Number of the line that Next returned last, counting from 1.
   std::size_t LineNumber() const { return lineNumber_; }
   bool HasFailed() const { return listing_.HasFailed(); }
 
  private:
   bool Refill();
+  // Drops the bytes up to and including the next line end.
+  void SkipRestOfLine();
 
   ByteSource& listing_;
+  char lineEnd_;
   std::vector<char> chunk_;
   std::size_t chunkStart_ = 0;
   std::size_t chunkEnd_ = 0;

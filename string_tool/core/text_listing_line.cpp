@@ -35,6 +35,18 @@ ListingLine ParseListingLine(std::string_view line) {
   return {ListingLineKind::Record, number, text};
 }
 
+std::size_t MeaningfulLength(std::string_view lineStart) {
+  const std::size_t tab = lineStart.find('\t');
+  if (tab == std::string_view::npos) return std::string_view::npos;
+  const std::size_t textEnd = lineStart.find('\r', tab + 1);
+  if (textEnd == std::string_view::npos) return std::string_view::npos;
+  // White space may stand before the number, CR included, so the number must
+  // have begun before the text's end.
+  std::size_t numberStart = 0;
+  while (numberStart < textEnd && IsCWhiteSpace(lineStart[numberStart])) ++numberStart;
+  return numberStart < textEnd ? textEnd : std::string_view::npos;
+}
+
 bool WriteListingLine(ByteSink& textListing, std::uint32_t recordNumber, std::string_view text) {
   char number[16];
   char* const numberEnd = std::to_chars(number, number + sizeof number, recordNumber).ptr;

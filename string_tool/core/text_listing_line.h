@@ -2,6 +2,7 @@
 // One line of a TextListing: the record number in decimal, a TAB, the
 // record's text, CR LF.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -25,6 +26,12 @@ inline constexpr std::uint32_t kRecordNumberCeiling = 1'000'000;
 // as C's "%d" reads it: white space and a sign may come first, and it ends at
 // the first byte that is not a digit.
 ListingLine ParseListingLine(std::string_view line);
+
+// How many leading bytes of a line decide what it means: up to the CR that
+// ends its text, once its number has begun before that CR; npos while every
+// byte of `lineStart` could still matter. Bytes after that length are never
+// used.
+std::size_t MeaningfulLength(std::string_view lineStart);
 
 bool WriteListingLine(ByteSink& textListing, std::uint32_t recordNumber, std::string_view text);
 

@@ -13,6 +13,7 @@
 
 #include "conversion_streams.h"
 #include "example_pair.h"
+#include "memory_guard.h"
 #include "memory_byte_stream.h"
 #include "pair_replacement.h"
 #include "scratch_folder.h"
@@ -251,7 +252,8 @@ TEST_F(ConversionRuns, ImportIntoAMissingFolderCannotCreateTheStringFile) {
 }
 
 TEST_F(ConversionRuns, ImportOfARefusedListingLeavesThePair) {
-  for (const std::string listing : {"0\tA\r\nno tab\r\n", "0\tA\r\n70000\tB\r\n"}) {
+  for (const std::string listing :
+       {"0\tA\r\nno tab\r\n", "0\tA\r\n70000\tB\r\n", "0\tA\r\n1\tB\r\n1\tC\r\n"}) {
     SCOPED_TRACE(listing);
     WriteOldPair();
     folder_.Write("strings.txt", listing);
@@ -259,6 +261,30 @@ TEST_F(ConversionRuns, ImportOfARefusedListingLeavesThePair) {
     ExpectOldPairAlone({"strings.txt"});
     ExpectStreamsClosed();
   }
+}
+
+// A second line of 1.5 GB, held as a sparse file: refused once it passes what
+// a record can hold, and the old pair stays.
+TEST_F(ConversionRuns, ImportOfAListingWithAHugeLineLeavesThePair) {
+  WriteOldPair();
+  folder_.Write("strings.txt", "0\tA\r\n1\t");
+  std::filesystem::resize_file(textPath_, std::uintmax_t{1536} << 20);
+  EXPECT_EQ(Import(), ErrorOutcome("Line 2 of the Text file takes the wch file past 65535 bytes."));
+  ExpectOldPairAlone({"strings.txt"});
+  ExpectStreamsClosed();
+}
+
+TEST(OutcomeUnlessMemoryRunsOut, TurnsRunningOutOfMemoryIntoAnErrorMessage) {
+  const ConversionOutcome outOfMemory = ErrorOutcome("There is not enough memory to finish the conversion.");
+  EXPECT_EQ(OutcomeUnlessMemoryRunsOut([]() -> ConversionOutcome { throw std::bad_alloc(); }), outOfMemory);
+  EXPECT_EQ(OutcomeUnlessMemoryRunsOut([]() -> ConversionOutcome {
+              std::vector<char> bytes;
+              bytes.reserve(bytes.max_size() + 1);  // throws std::length_error
+              return InformationOutcome("unreachable", "");
+            }),
+            outOfMemory);
+  const ConversionOutcome done = InformationOutcome("done", "caption");
+  EXPECT_EQ(OutcomeUnlessMemoryRunsOut([&] { return done; }), done);
 }
 
 #ifdef __linux__

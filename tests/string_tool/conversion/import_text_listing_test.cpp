@@ -73,8 +73,6 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"NumbersInOrder", "0\tA\r\n1\tBC\r\n2\tD\r\n", "ABCD",
                    Bytes({3, 0, 0, 0, 1, 0, 3, 0, 4, 0}), 3},
         ImportCase{"FirstNumberTwo", "2\tHi\r\n", "Hi", Bytes({3, 0, 0, 0, 0, 0, 0, 0, 2, 0}), 3},
-        ImportCase{"RepeatedNumber", "0\tA\r\n1\tB\r\n1\tC\r\n", "ABC",
-                   Bytes({4, 0, 0, 0, 1, 0, 2, 0, 2, 0, 3, 0}), 4},
         ImportCase{"EmptyText", "0\tA\r\n1\t\r\n2\tB\r\n", "AB",
                    Bytes({3, 0, 0, 0, 1, 0, 1, 0, 2, 0}), 3},
         ImportCase{"TabInTheLeadingWhiteSpace", "\t1\tA\r\n", "1\tA", Bytes({2, 0, 0, 0, 0, 0, 3, 0}), 2},
@@ -86,6 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"LinesEndingInLfAlone", "0\tA\n1\tB\n", "AB", kIndexOfAB, 2},
         ImportCase{"LastLineWithoutLineEnd", "0\tA\r\n1\tB", "AB", kIndexOfAB, 2},
         ImportCase{"LastLineEndingInCrAlone", "0\tA\r\n1\tB\r", "AB", kIndexOfAB, 2},
+        ImportCase{"CrLineEndsWithoutAnyLf", "0\tA\r1\tB\r", "AB", kIndexOfAB, 2},
+        ImportCase{"CrLineEndsWithEmptyLinesAndNoLastEnd", "\r0\tA\r\r1\tB", "AB", kIndexOfAB, 2},
+        ImportCase{"OneLfMakesEveryCrEndAText", "0\tA\r1\tX\r\n1\tB\r\n", "AB", kIndexOfAB, 2},
         ImportCase{"EmptyLinesSkipped", "\r\n0\tA\r\n\n\r\n1\tB\r\n\r\n", "AB", kIndexOfAB, 2},
         ImportCase{"ZeroByteEndsTheText", std::string("0\tA\0Z\r\n1\tB\r\n", 12), "AB", kIndexOfAB, 2},
         ImportCase{"HighestRecordNumber", "65534\tA\r\n", "A",
@@ -101,6 +102,56 @@ TEST(ImportTextListing, ReadsLinesOfAnyLengthWhole) {
   EXPECT_EQ(result.outcome, Summary(2));
   EXPECT_EQ(result.stringFile, "S" + longText);
   EXPECT_EQ(result.indexFile, Bytes({2, 0, 0, 0, 1, 0, 0xE9, 0xFD}));
+}
+
+TEST(ImportTextListing, DropsAnyAmountOfBytesBetweenTheTextsCrAndTheLf) {
+  const ImportResult result = Import("0\tS\r" + std::string(200000, 'j') + "\n1\tT\r\n");
+  EXPECT_EQ(result.outcome, Summary(2));
+  EXPECT_EQ(result.stringFile, "ST");
+}
+
+// A listing that never ends its line: the import must refuse the line once
+// it passes what a record can hold, having read little more than that.
+class EndlessLineSource final : public ByteSource {
+ public:
+  explicit EndlessLineSource(std::string start) : start_(std::move(start)) {}
+  std::size_t Read(std::span<char> into) override {
+    for (char& byte : into) {
+      byte = handedOut_ < start_.size() ? start_[handedOut_] : 'x';
+      ++handedOut_;
+    }
+    return into.size();
+  }
+  bool HasFailed() const override { return false; }
+  bool Rewind() override {
+    handedOutBefore_ += handedOut_;
+    handedOut_ = 0;
+    return true;
+  }
+  std::size_t HandedOutInAll() const { return handedOutBefore_ + handedOut_; }
+
+ private:
+  std::string start_;
+  std::size_t handedOut_ = 0;
+  std::size_t handedOutBefore_ = 0;
+};
+
+TEST(ImportTextListing, RefusesALineThatCannotFitAsSoonAsItPassesTheLimit) {
+  const struct {
+    const char* start;
+    const char* message;
+  } cases[] = {
+      {"0\tA\r\n1\t", "Line 2 of the Text file takes the wch file past 65535 bytes."},
+      {"", "Line 1 of the Text file is longer than any record of the wch file can be."},
+      {"0\tA\r\n\r\n", "Line 3 of the Text file is longer than any record of the wch file can be."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start);
+    EndlessLineSource listing(c.start);
+    MemorySink strings, index;
+    EXPECT_EQ(ImportTextListing(listing, strings, index), ErrorOutcome(c.message));
+    EXPECT_LT(listing.HandedOutInAll(), 1u << 20);
+  }
 }
 
 TEST(ImportTextListing, AcceptsTextsOf65535BytesInAll) {
@@ -139,8 +190,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "Line 1 of the Text file needs more than 65535 records in the wch file."},
         RefusedCase{"NumberFarAboveAnyCount", "0\tA\r\n99999999999999\tB\r\n",
                     "Line 2 of the Text file needs more than 65535 records in the wch file."},
+        RefusedCase{"RepeatedNumber", "0\tA\r\n1\tB\r\n1\tC\r\n",
+                    "Line 3 of the Text file has the record number 1 after the record number 1: "
+                    "the numbers must ascend."},
+        RefusedCase{"SortedAsText", "1\tA\r\n10\tB\r\n100\tC\r\n2\tD\r\n",
+                    "Line 4 of the Text file has the record number 2 after the record number 100: "
+                    "the numbers must ascend."},
         RefusedCase{"LowerNumberAtTheLastRecord", "65533\tA\r\n0\tB\r\n",
-                    "Line 2 of the Text file needs more than 65535 records in the wch file."},
+                    "Line 2 of the Text file has the record number 0 after the record number 65533: "
+                    "the numbers must ascend."},
+        RefusedCase{"LinesCountedByTheirCrs", "0\tA\r\r-1\tB\r",
+                    "Line 3 of the Text file has a negative record number."},
         RefusedCase{"TextsBeyond65535Bytes", "0\tabcd\r\n1\t" + std::string(65532, 'x') + "\r\n",
                     "Line 2 of the Text file takes the wch file past 65535 bytes."}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -30,6 +30,10 @@ class MemorySource final : public ByteSource {
     return count;
   }
   bool HasFailed() const override { return failed_; }
+  bool Rewind() override {
+    position_ = 0;
+    return !failed_;
+  }
 
  private:
   std::string bytes_;
