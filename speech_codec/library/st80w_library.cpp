@@ -37,14 +37,18 @@ struct DecoderInstance {
   int pending_bytes = 0;
 };
 
+// The registries are made on first use and never destroyed, so that the
+// library stays callable until the process ends: a caller's global
+// destructors may still open, use and close instances after the library's
+// own static objects would have been torn down.
 InstanceRegistry<EncoderInstance>& Encoders() {
-  static InstanceRegistry<EncoderInstance> registry('E');
-  return registry;
+  static auto* const registry = new InstanceRegistry<EncoderInstance>('E');
+  return *registry;
 }
 
 InstanceRegistry<DecoderInstance>& Decoders() {
-  static InstanceRegistry<DecoderInstance> registry('D');
-  return registry;
+  static auto* const registry = new InstanceRegistry<DecoderInstance>('D');
+  return *registry;
 }
 
 // Gathers up to one frame of bytes; returns how many were taken.
