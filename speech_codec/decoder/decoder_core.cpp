@@ -1,17 +1,14 @@
 #include "decoder/decoder_core.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/adaptive_codebook.h"
 #include "common/algebraic_codebook.h"
+#include "common/gain_limits.h"
 #include "common/pitch_lag.h"
 
 namespace speech_codec {
-namespace {
-// The synthesis is clamped to the 16-bit range inside its recursion: the
-// output limiter against frames that would blow it up.
-constexpr float kSynthesisLimit = 32767.0f;
-}
 
 DecoderCore::DecoderCore(const CodecTables& tables, bool postfilter)
     : tables_(tables), postfilter_enabled_(postfilter) {}
@@ -34,21 +31,27 @@ void DecoderCore::DecodeFrame(const FrameParameters& parameters, std::span<float
     float code_energy = 0.0f;
     for (float value : fixed_vector) code_energy += value * value;
     const unsigned gain_code = parameters.gain[s] % kGainCodebookSize;
-    const DecodedGains gains =
-        DecodeGains(tables_.gain, gain_code, gain_predictor_.PredictCodeGain(tables_.gain, code_energy));
+    const DecodedGains gains = LimitGains(
+        DecodeGains(tables_.gain, gain_code, gain_predictor_.PredictCodeGain(tables_.gain, code_energy)), excitation,
+        code_energy);
     gain_predictor_.Update(tables_.gain.code_gain_factor[gain_code]);
     previous_pitch_gain_ = gains.pitch;
     CombineExcitation(excitation, fixed_vector, gains.pitch, gains.code);
 
     float synthesis[L];
-    SynthesisFilter(lpc, excitation, synthesis, L, synthesis_memory_, true, kSynthesisLimit);
+    SynthesiseLimited(lpc, excitation, synthesis, synthesis_memory_);
     float* out = output.data() + s * L;
     if (postfilter_enabled_) {
       postfilter_.ProcessSubframe(synthesis, lpc, whole_lag, out);
     } else {
       std::copy(synthesis, synthesis + L, out);
     }
-    for (int n = 0; n < L; ++n) out[n] = std::clamp(out[n], -kSynthesisLimit, kSynthesisLimit);
+    // The postfilter can raise a peak beyond the 16-bit range: the subframe
+    // is scaled down to fit rather than clipped; the clamp catches the rest.
+    float peak = 0.0f;
+    for (int n = 0; n < L; ++n) peak = std::max(peak, std::fabs(out[n]));
+    const float scale = peak > kPeakLimit ? kPeakLimit / peak : 1.0f;
+    for (int n = 0; n < L; ++n) out[n] = std::clamp(out[n] * scale, -kSynthesisLimit, kSynthesisLimit);
   }
   excitation_.EndFrame();
   previous_lsf_ = lsf;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/algebraic_codebook.h"
+#include "common/gain_limits.h"
 #include "common/pitch_lag.h"
 #include "encoder/fixed_codebook_search.h"
 #include "encoder/lsf_quantisation.h"
@@ -129,21 +130,21 @@ void EncoderCore::EncodeSubframe(int s, const float* speech, const LpcCoefficien
   const GainCorrelations correlations = CorrelateForGains(target, filtered_adaptive, filtered_fixed);
   if (observer_) observer_->OnSubframeGains(correlations, predicted, code_energy);
   parameters.gain[s] = static_cast<std::uint16_t>(QuantiseGains(tables_.gain, correlations, predicted));
-  const DecodedGains gains = DecodeGains(tables_.gain, parameters.gain[s], predicted);
+  const DecodedGains gains =
+      LimitGains(DecodeGains(tables_.gain, parameters.gain[s], predicted), excitation, code_energy);
   gain_predictor_.Update(tables_.gain.code_gain_factor[parameters.gain[s]]);
   previous_pitch_gain_ = gains.pitch;
 
-  // Excitation and the error states for the next subframe.
+  // Excitation and the error states for the next subframe, from the same
+  // clamped and limited synthesis as the decoder's: the weighted error is
+  // the error itself through W(z), so it holds whatever the limits did.
   CombineExcitation(excitation, fixed_vector, gains.pitch, gains.code);
   float synthesis[L];
-  SynthesisFilter(coded_lpc, excitation, synthesis, L, synthesis_memory_, true);
-  for (int n = 0; n < L; ++n) {
-    error[n] = speech[n] - synthesis[n];
-    weighted_error[n] = target[n] - gains.pitch * filtered_adaptive[n] - gains.code * filtered_fixed[n];
-  }
+  SynthesiseLimited(coded_lpc, excitation, synthesis, synthesis_memory_);
+  for (int n = 0; n < L; ++n) error[n] = speech[n] - synthesis[n];
   std::copy(error + L - kLpcOrder, error + L, error_memory_.begin());
-  std::copy(error + L - kLpcOrder, error + L, weighted_error_input_memory_.begin());
-  std::copy(weighted_error + L - kLpcOrder, weighted_error + L, weighted_error_memory_.begin());
+  AnalysisFilter(numerator, error, weighted_error, L, weighted_error_input_memory_, true);
+  SynthesisFilter(denominator, weighted_error, weighted_error, L, weighted_error_memory_, true);
 }
 
 }  // namespace speech_codec
