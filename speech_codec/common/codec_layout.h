@@ -4,6 +4,7 @@
 // kFrameBits below.
 #pragma once
 
+#include "common/float_determinism.h"
 #include "speech_codec.h"
 
 namespace speech_codec {
