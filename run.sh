@@ -3,6 +3,8 @@
 #   ./run.sh demo    build, then compress and expand the bundled speech sample
 #   ./run.sh test    build every target and run every test
 #   ./run.sh build   build every target and install the programs into dist/
+#   ./run.sh package build, then make the release archive of dist/windows
+#                    with the user guide (dist/quillmend-<version>-windows.zip)
 #   ./run.sh bench [codec|strings|batch|all]
 #                    measure: the speech codec beside reference codecs (the
 #                    default), the string file conversions, or a batch of
@@ -118,7 +120,8 @@ run_bench() {
 case "${1:-}" in
   build) build_all; install_dist ;;
   test) run_tests ;;
+  package) build_all; install_dist; echo "Archive: $(bash tools/package.sh dist/windows dist)" ;;
   demo) build_all; install_dist; bash tools/demo.sh "$root" ;;
   bench) run_bench "${2:-codec}" ;;
-  *) echo "usage: $0 demo|test|build|bench [codec|strings|batch|all]" >&2; exit 2 ;;
+  *) echo "usage: $0 demo|test|build|package|bench [codec|strings|batch|all]" >&2; exit 2 ;;
 esac
