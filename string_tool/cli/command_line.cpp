@@ -58,6 +58,8 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
     const std::string& argument = arguments[i];
     if (!optionsEnded && argument == "--") {
       optionsEnded = true;
+    } else if (!optionsEnded && argument == "--force" && parsed.action == Action::Export) {
+      parsed.force = true;
     } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
       return Fault("unknown option " + argument + " for " + std::string(command->name));
     } else {
@@ -71,7 +73,7 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
 }
 
 std::string_view SynopsisText() {
-  return "usage: quillmend export STRINGS.wch LISTING.txt\n"
+  return "usage: quillmend export [--force] STRINGS.wch LISTING.txt\n"
          "       quillmend import LISTING.txt STRINGS.wch\n"
          "       quillmend compress WAVE...\n"
          "       quillmend --help | --version\n";
@@ -81,7 +83,8 @@ std::string UsageText() {
   return std::string(SynopsisText()) +
          "\n"
          "  export    writes the text listing of a string file and its index file\n"
-         "            (the same path with the extension idx)\n"
+         "            (the same path with the extension idx); a listing that\n"
+         "            exists with other contents is replaced only with --force\n"
          "  import    builds a new string file and index file from a text listing\n"
          "  compress  runs voxpak -c once per wave file (voxpak from the current\n"
          "            folder, else the one beside quillmend); the clip files that\n"

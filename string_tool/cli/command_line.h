@@ -1,5 +1,5 @@
 // Quillmend's command line taken apart:
-//   quillmend export STRINGS.wch LISTING.txt
+//   quillmend export [--force] STRINGS.wch LISTING.txt
 //   quillmend import LISTING.txt STRINGS.wch
 //   quillmend compress WAVE...
 //   quillmend --help | --version
@@ -19,6 +19,7 @@ enum class Action { Help, Version, Export, Import, Compress };
 struct Command {
   Action action = Action::Help;
   std::vector<std::string> files;  // in command-line order
+  bool force = false;              // export: replace a listing with other contents
 };
 
 // Why the command line can't be run; the text names the fault.

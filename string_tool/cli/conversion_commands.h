@@ -9,8 +9,10 @@
 namespace quillmend::cli {
 
 // Writes the text listing of the string file and its index file (the index
-// path follows from the string file's by the usual rule).
-CommandOutcome ExportCommand(const std::string& stringFile, const std::string& textListing);
+// path follows from the string file's by the usual rule). A listing that
+// already exists with other bytes is replaced only when forced; otherwise it
+// is kept and the export fails, having changed nothing.
+CommandOutcome ExportCommand(const std::string& stringFile, const std::string& textListing, bool force);
 
 // Builds a new string file pair from the text listing.
 CommandOutcome ImportCommand(const std::string& textListing, const std::string& stringFile);

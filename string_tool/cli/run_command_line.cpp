@@ -17,7 +17,7 @@ CommandOutcome Run(const Command& command) {
       outcome.standardOutput = VersionText();
       return outcome;
     case Action::Export:
-      return ExportCommand(command.files[0], command.files[1]);
+      return ExportCommand(command.files[0], command.files[1], command.force);
     case Action::Import:
       return ImportCommand(command.files[0], command.files[1]);
     case Action::Compress:

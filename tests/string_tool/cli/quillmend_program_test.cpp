@@ -26,7 +26,7 @@ constexpr const char* kExe = "";
 #endif
 
 const std::string kSynopsis =
-    "usage: quillmend export STRINGS.wch LISTING.txt\n"
+    "usage: quillmend export [--force] STRINGS.wch LISTING.txt\n"
     "       quillmend import LISTING.txt STRINGS.wch\n"
     "       quillmend compress WAVE...\n"
     "       quillmend --help | --version\n";
@@ -95,6 +95,7 @@ TEST_F(QuillmendProgram, AWrongCommandLineIsAUsageErrorThatTouchesNothing) {
       {{"import", "l.txt", "s.wch", "t.wch"}, "import takes two file names, not 3"},
       {{"compress"}, "compress needs at least one wave file"},
       {{"export", "--bogus", "s.wch", "l.txt"}, "unknown option --bogus for export"},
+      {{"import", "--force", "l.txt", "s.wch"}, "unknown option --force for import"},
       {{"--version", "s.wch"}, "--version takes nothing after it"},
   };
   for (const auto& c : cases) {
@@ -122,6 +123,26 @@ TEST_F(QuillmendProgram, ExportsThePairWithTheIndexFoundByTheUsualRule) {
   EXPECT_EQ(Get("listing.txt"), kExampleListing);
 }
 
+// A listing with other contents is a user's work: only --force replaces it.
+TEST_F(QuillmendProgram, ExportsOverAnotherListingOnlyWhenForced) {
+  PutExamplePair("s.wch", "s.idx");
+  Put("edited.txt", "0\tMy own text\r\n");
+  const auto kept = Run({"export", "s.wch", "edited.txt"});
+  EXPECT_EQ(kept.exitCode, 1);
+  EXPECT_EQ(kept.standardOutput, "");
+  EXPECT_EQ(kept.standardError,
+            "edited.txt: The Text file exists with other contents and was left as it was. "
+            "Give --force to replace it.\n");
+  EXPECT_EQ(Get("edited.txt"), "0\tMy own text\r\n");
+
+  const auto forced = Run({"export", "s.wch", "edited.txt", "--force"});
+  EXPECT_EQ(forced.exitCode, 0);
+  EXPECT_EQ(forced.standardOutput, "5 records written to text file.\n");
+  EXPECT_EQ(Get("edited.txt"), kExampleListing);
+  // Over a listing with the same bytes there is nothing to lose.
+  EXPECT_EQ(Run({"export", "s.wch", "edited.txt"}).exitCode, 0);
+}
+
 TEST_F(QuillmendProgram, ImportsAListingIntoANewPair) {
   fs::create_directory(folder / "sub dir");
   Put("sub dir/listing.txt", kExampleListing);
@@ -131,6 +152,13 @@ TEST_F(QuillmendProgram, ImportsAListingIntoANewPair) {
   EXPECT_EQ(result.standardError, "");
   EXPECT_EQ(Get("sub dir/new.wch"), kExampleStrings);
   EXPECT_EQ(ReadBytes(folder / "sub dir/new.idx"), kExampleIndex);
+
+  // Over an existing pair the summary goes on to name where the old one is kept.
+  const auto again = Run({"import", "sub dir/listing.txt", "sub dir/new.wch"});
+  EXPECT_EQ(again.exitCode, 0);
+  EXPECT_EQ(again.standardOutput,
+            "5 records written to wch file.\nThe replaced files are kept as:\n"
+            "sub dir/new.wch.quillmend-backup\nsub dir/new.idx.quillmend-backup\n");
 }
 
 // Each error names its file; the files it would have changed stay as they were.
