@@ -1,37 +1,42 @@
-// "*.wav -> *.lh": one Voxpak run per chosen wave file, then a summary of the
-// clip files that the runs did not write, listed in the report file.
+// "*.wav -> *.lh": Voxpak runs for the chosen wave files, as many at once as
+// the machine has processors, then a summary of what the runs did, with the
+// clips they did not write listed in the report file.
 #include <windows.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "batch_findings.h"
 #include "batch_messages.h"
 #include "batch_report.h"
 #include "button_handlers.h"
-#include "clip_file_state.h"
+#include "full_path.h"
 #include "message_box.h"
-#include "missing_clips.h"
 #include "program_state.h"
 #include "progress_dialog.h"
+#include "system_error.h"
 #include "voxpak_command_line.h"
-#include "voxpak_run.h"
+#include "voxpak_location.h"
+#include "voxpak_runs.h"
 #include "wave_file_dialog.h"
 
 namespace {
 
 namespace text = quillmend::batch_messages;
-using quillmend::ClipFileState;
+using quillmend::WaveRun;
 using quillmend::WaveSelection;
 
 // Every line is built before anything runs, so that a batch with one line
 // too long for a process runs none rather than some.
-std::optional<std::vector<std::string>> BuildCommandLines(const WaveSelection& selection) {
+std::optional<std::vector<std::string>> BuildCommandLines(const WaveSelection& selection,
+                                                          const std::string& voxpakFolder) {
   std::vector<std::string> lines;
   for (const std::string& name : selection.names) {
-    auto line = quillmend::VoxpakCommandLine(startFolder, selection.batchFolder, name);
+    auto line = quillmend::VoxpakCommandLine(voxpakFolder, selection.batchFolder, name);
     if (!line) {
-      ShowError(text::CommandLineTooLong(name).c_str());
+      const std::string wave = FullPath(selection.batchFolder + name);
+      ShowError(quillmend::ErrorMessage(text::CommandLineTooLong(name), wave, 0).c_str());
       return std::nullopt;
     }
     lines.push_back(std::move(*line));
@@ -39,58 +44,106 @@ std::optional<std::vector<std::string>> BuildCommandLines(const WaveSelection& s
   return lines;
 }
 
-// Runs Voxpak for each name in order until one can't be started. Returns the
-// state of each run's clip file just before that run, one per run done.
-std::vector<ClipFileState> RunAll(const WaveSelection& selection,
-                                  const std::vector<std::string>& commandLines) {
-  std::vector<ClipFileState> clipsBeforeRuns;
-  for (std::size_t run = 0; run < commandLines.size(); ++run) {
-    const ClipFileState before = quillmend::ReadClipFileState(
-        quillmend::ExpectedClipPath(selection.batchFolder, selection.names[run]));
-    if (!RunVoxpak(commandLines[run], startFolder)) {
-      ShowError(text::kVoxpakNotFound, text::kVoxpakNotFoundCaption);
-      break;
-    }
-    clipsBeforeRuns.push_back(before);
-    ShowRunsDone(static_cast<int>(clipsBeforeRuns.size()));
+void ShowVoxpakNotFound(const std::vector<std::string>& lookedAt, DWORD error) {
+  std::string paths;
+  for (const std::string& path : lookedAt) {
+    paths += (paths.empty() ? "" : "\r\n") + path;
   }
-  return clipsBeforeRuns;
+  ShowError(quillmend::ErrorMessage(text::kVoxpakNotFound, paths, static_cast<int>(error)).c_str(),
+            text::kVoxpakNotFoundCaption);
 }
 
-std::string CheckClipsAndReport(const WaveSelection& selection,
-                                const std::vector<ClipFileState>& clipsBeforeRuns) {
-  const auto missing =
-      quillmend::MissingClipNames(selection.batchFolder, selection.names, clipsBeforeRuns);
+struct BatchRuns {
+  std::vector<WaveRun> runs;
+  bool cancelled = false;
+  DWORD startError = 0;  // why a run could not start, or 0
+};
+
+// Keeps up to ParallelRunCount() runs going, in selection order, until every
+// file has run, a run can't be started or the user cancels; the runs going
+// then are waited for.
+BatchRuns RunAll(const WaveSelection& selection, const std::vector<std::string>& commandLines) {
+  BatchRuns batch;
+  for (const std::string& name : selection.names) batch.runs.push_back({.waveName = name});
+  const std::size_t total = commandLines.size();
+  const std::size_t width = ParallelRunCount();
+  VoxpakRuns voxpak;
+  std::size_t next = 0;
+  int runsDone = 0;
+  for (;;) {
+    batch.cancelled = batch.cancelled || CancelRequested();
+    while (next < total && voxpak.Running() < width && batch.startError == 0 && !batch.cancelled) {
+      WaveRun& run = batch.runs[next];
+      run.clipBefore =
+          quillmend::ReadClipFileState(quillmend::ExpectedClipPath(selection.batchFolder, run.waveName));
+      ShowFileStarted(run.waveName, static_cast<int>(next + 1), static_cast<int>(total));
+      if (!voxpak.Start(next, commandLines[next], startFolder, batch.startError)) {
+        break;
+      }
+      ++next;
+    }
+    if (voxpak.Running() == 0) {
+      break;
+    }
+    FinishedRun finished = voxpak.WaitForOne(HandleMessagesDuringBatch);
+    WaveRun& run = batch.runs[finished.index];
+    run.attempted = true;
+    run.exitStatus = finished.exitStatus;
+    run.voxpakMessages = std::move(finished.messages);
+    ShowRunsDone(++runsDone);
+  }
+  return batch;
+}
+
+std::string CheckClipsAndReport(const WaveSelection& selection, const BatchRuns& batch) {
+  const auto findings = quillmend::CheckBatch(selection.batchFolder, batch.runs, batch.cancelled);
+  const std::string reportPath = FullPath(selection.batchFolder + quillmend::kReportFileName);
   auto report = text::ReportOutcome::Written;
-  if (!missing.empty() &&
-      !quillmend::WriteReport(quillmend::kReportFileName, quillmend::ReportText(missing))) {
+  if (findings.HasReport() && !quillmend::WriteReport(reportPath, quillmend::ReportText(findings))) {
     report = text::ReportOutcome::NotWritten;
   }
-  return text::Summary(clipsBeforeRuns.size(), missing.size(), report);
+  return text::Summary(findings, reportPath, report);
 }
 
 }  // namespace
 
 int BatchCompress() {
-  rememberedFolder = startFolder;
+  rememberedFolder = lastBatchFolder.empty() ? startFolder : lastBatchFolder;
   const auto selection = SelectWaveFiles();
   if (!selection) {
     return 0;
   }
-  rememberedFolder = selection->batchFolder;
-  const auto commandLines = BuildCommandLines(*selection);
+  CompressWaveFiles(*selection);
+  return 1;
+}
+
+void CompressWaveFiles(const quillmend::WaveSelection& selection) {
+  rememberedFolder = selection.batchFolder;
+  lastBatchFolder = selection.batchFolder;
+  std::vector<std::string> lookedAt;
+  const auto voxpakFolder = FindVoxpakFolder(lookedAt);
+  if (!voxpakFolder) {
+    ShowVoxpakNotFound(lookedAt, ERROR_FILE_NOT_FOUND);
+    ShowInformation(text::Summary({}, "", text::ReportOutcome::Written).c_str(), text::kSummaryCaption);
+    return;
+  }
+  const auto commandLines = BuildCommandLines(selection, *voxpakFolder);
   if (!commandLines) {
-    return 0;
+    return;
   }
 
+  batchRunning = true;
   OpenProgressDialog(static_cast<int>(commandLines->size()));
   // The rest of the program takes no input until the summary has been seen.
   EnableWindow(mainWindow, FALSE);
-  const auto clipsBeforeRuns = RunAll(*selection, *commandLines);
-  ShowInformation(CheckClipsAndReport(*selection, clipsBeforeRuns).c_str(), text::kSummaryCaption);
+  const BatchRuns batch = RunAll(selection, *commandLines);
+  if (batch.startError != 0) {
+    ShowVoxpakNotFound({*voxpakFolder + "voxpak.exe"}, batch.startError);
+  }
+  ShowInformation(CheckClipsAndReport(selection, batch).c_str(), text::kSummaryCaption);
   // Enabled first, so that the frame becomes active again when the progress
   // window goes.
   EnableWindow(mainWindow, TRUE);
   CloseProgressDialog();
-  return 1;
+  batchRunning = false;
 }

@@ -1,6 +1,8 @@
 // The work behind the dialog's convert and batch buttons.
 #pragma once
 
+#include "wave_selection.h"
+
 // "*.wch ====>> Text" (IDC_EXPORT_STRING_FILE): writes the text listing of the
 // chosen string file pair.
 void ExportStringFileButton();
@@ -13,3 +15,7 @@ void ImportTextListingButton();
 // selects, one Voxpak run each. Returns 0 when no file was selected, 1 after a
 // batch.
 int BatchCompress();
+
+// Compresses exactly the wave files of the selection, as the batch button
+// does once they are chosen; its folder becomes the wave dialog's next start.
+void CompressWaveFiles(const quillmend::WaveSelection& selection);

@@ -9,6 +9,8 @@ std::string startFolder;
 std::string rememberedFolder;
 std::string pickedPath;
 PickKind pickKind = PickKind::StringFile;
+std::string lastBatchFolder;
+bool batchRunning = false;
 
 std::string stringFilePath;
 std::string indexFilePath;

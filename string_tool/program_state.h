@@ -24,6 +24,8 @@ extern std::string startFolder;       // current folder at start, with "\" appen
 extern std::string rememberedFolder;  // initial folder of the file dialogs
 extern std::string pickedPath;        // full path of the latest successful PickFile
 extern PickKind pickKind;             // what the next PickFile asks for
+extern std::string lastBatchFolder;   // folder of this run's last batch, or empty
+extern bool batchRunning;             // a batch's runs are going: start nothing else
 
 extern std::string stringFilePath;  // the chosen string file (.wch)
 extern std::string indexFilePath;   // the index file derived from it (.idx)

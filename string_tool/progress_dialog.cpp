@@ -4,8 +4,6 @@
 #include <commctrl.h>
 #include <uxtheme.h>
 
-#include <string>
-
 #include "program_state.h"
 #include "resource_ids.h"
 
@@ -14,15 +12,18 @@ namespace {
 constexpr char kCaption[] = "Wav files Converted";
 constexpr char kLabelBeforeFirstRun[] = "Files Completed:";
 constexpr char kLabelAfterARun[] = "Files Converted:";
+constexpr char kCancelling[] = "Cancelled: the files running now are finished first.";
 constexpr COLORREF kBarColour = 0x0000FFFF;      // yellow
 constexpr COLORREF kBarBackground = 0x00606000;  // red 0, green 96, blue 96
+
+bool cancelRequested = false;
 
 LRESULT SendToBar(UINT message, WPARAM wParam, LPARAM lParam) {
   return SendDlgItemMessageA(progressDialog, IDC_PROGRESS_BAR, message, wParam, lParam);
 }
 
-// Each change is painted at once, before the next run starts, so that the
-// window shows the count of runs done for as long as a run lasts.
+// Each change is painted at once, so that the window shows the state of the
+// batch for as long as a run lasts.
 void PaintNow() {
   RedrawWindow(progressDialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
@@ -41,23 +42,45 @@ INT_PTR OnInitDialog(HWND dialog) {
   return FALSE;
 }
 
-// The close box asks for IDCANCEL; the window stays until the batch ends.
-INT_PTR OnCommand(WORD command) { return command == IDCANCEL ? TRUE : FALSE; }
+// Cancel, Esc and the close box all ask for IDCANCEL: the batch starts no
+// further file, and the window stays until the running ones have ended.
+INT_PTR OnCommand(HWND dialog, WORD command) {
+  if (command != IDCANCEL) {
+    return FALSE;
+  }
+  if (!cancelRequested) {
+    cancelRequested = true;
+    EnableWindow(GetDlgItem(dialog, IDCANCEL), FALSE);
+    SetDlgItemTextA(dialog, IDC_PROGRESS_FILE, kCancelling);
+  }
+  return TRUE;
+}
 
 INT_PTR CALLBACK ProgressDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG:
       return OnInitDialog(dialog);
     case WM_COMMAND:
-      return OnCommand(LOWORD(wParam));
+      return OnCommand(dialog, LOWORD(wParam));
     default:
       return FALSE;
   }
 }
 
+bool IsInput(UINT message) {
+  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+         (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+         (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
+}
+
+bool IsForProgressDialog(HWND window) {
+  return window != nullptr && (window == progressDialog || IsChild(progressDialog, window));
+}
+
 }  // namespace
 
 void OpenProgressDialog(int runCount) {
+  cancelRequested = false;
   if (!IsWindow(progressDialog)) {
     progressDialog = CreateDialogParamA(moduleInstance, MAKEINTRESOURCEA(IDD_PROGRESS), mainWindow,
                                         ProgressDialogProc, 0);
@@ -67,11 +90,36 @@ void OpenProgressDialog(int runCount) {
   PaintNow();
 }
 
+void ShowFileStarted(const std::string& name, int number, int total) {
+  if (!cancelRequested) {
+    SetDlgItemTextA(progressDialog, IDC_PROGRESS_FILE, name.c_str());
+  }
+  const std::string position = std::to_string(number) + " of " + std::to_string(total);
+  SetDlgItemTextA(progressDialog, IDC_PROGRESS_POSITION, position.c_str());
+  PaintNow();
+}
+
 void ShowRunsDone(int runsDone) {
   SetDlgItemTextA(progressDialog, IDC_PROGRESS_LABEL, kLabelAfterARun);
   SetDlgItemTextA(progressDialog, IDC_PROGRESS_COUNT, std::to_string(runsDone).c_str());
   SendToBar(PBM_SETPOS, runsDone, 0);
   PaintNow();
+}
+
+bool CancelRequested() { return cancelRequested; }
+
+void HandleMessagesDuringBatch() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (IsForProgressDialog(message.hwnd)) {
+      if (!IsDialogMessageA(progressDialog, &message)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+      }
+    } else if (!IsInput(message.message)) {
+      DispatchMessageA(&message);
+    }
+  }
 }
 
 void CloseProgressDialog() {

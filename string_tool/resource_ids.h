@@ -22,3 +22,6 @@
 #define IDC_PROGRESS_BAR 24101
 #define IDC_PROGRESS_COUNT 24102
 #define IDC_PROGRESS_LABEL 24103
+#define IDC_PROGRESS_FILE 24104      // the file being compressed
+#define IDC_PROGRESS_POSITION 24105  // "n of N"
+// Cancel is IDCANCEL.

@@ -1,40 +1,41 @@
 #include "batch_messages.h"
 
-#include <cstdio>
-
 namespace quillmend::batch_messages {
-namespace {
-
-template <typename... Values>
-std::string Format(const char* format, Values... values) {
-  char text[256];
-  std::snprintf(text, sizeof text, format, values...);
-  return text;
-}
-
-}  // namespace
 
 std::string CommandLineTooLong(std::string_view waveName) {
   return "The path of " + std::string(waveName) +
          " is too long to start the conversion utility. No file was converted.";
 }
 
-std::string Summary(std::size_t runsDone, std::size_t missingClips, ReportOutcome report) {
-  const int converted = static_cast<int>(runsDone - missingClips);
-  const int missing = static_cast<int>(missingClips);
-  if (missing == 0) {
-    return Format("All %d wav files converted.", converted);
+std::string SelectionCut(std::size_t namesReceived, std::size_t namesSelected) {
+  return "The file dialog passed on only " + std::to_string(namesReceived) + " of the " +
+         std::to_string(namesSelected) +
+         " files selected. No file was converted.\r\nSelect fewer files at a time.";
+}
+
+std::string Summary(const BatchFindings& findings, const std::string& reportPath,
+                    ReportOutcome report) {
+  const std::size_t missing = findings.missing.size();
+  const std::string converted = std::to_string(findings.runsDone - missing);
+  std::string text = missing == 0 ? "All " + converted + " wav files converted."
+                                  : converted + " wav files converted.  " +
+                                        std::to_string(missing) + " files not converted.";
+  if (!findings.notAttempted.empty()) {
+    text += "\r\n " + std::to_string(findings.notAttempted.size()) +
+            " files not attempted: the batch was cancelled.";
   }
-  if (report == ReportOutcome::Written) {
-    return Format(
-        "%d wav files converted.  %d files not converted.\r\n Errors reported in file: "
-        "ParlConvErrors.txt",
-        converted, missing);
+  if (!findings.shortened.empty()) {
+    text += "\r\n " + std::to_string(findings.shortened.size()) +
+            " clips shortened to their first 5.06 s.";
   }
-  return Format(
-      "%d wav files converted.  %d files not converted.\r\n The report file ParlConvErrors.txt "
-      "could not be written.",
-      converted, missing);
+  if (!findings.HasReport()) {
+    return text;
+  }
+  if (report == ReportOutcome::NotWritten) {
+    return text + "\r\n The report file " + reportPath + " could not be written.";
+  }
+  return text + (missing != 0 ? "\r\n Errors reported in file: " : "\r\n Reported in file: ") +
+         reportPath;
 }
 
 }  // namespace quillmend::batch_messages

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "batch_findings.h"
+
 namespace quillmend::batch_messages {
 
 inline constexpr const char* kDialogTitle = "Select wav Files to Convert";
@@ -15,14 +17,18 @@ inline constexpr const char* kVoxpakNotFound = "The conversion utility not found
 inline constexpr const char* kVoxpakNotFoundCaption = "Voxpak.exe not found";
 inline constexpr const char* kSummaryCaption = "Wav File Conversions Completed";
 
-
 // Names the file whose Voxpak command line is too long to be started.
 std::string CommandLineTooLong(std::string_view waveName);
 
-// What the summary says: every run wrote its clip; or how many did and
-// didn't, and where the missing ones are listed, or that the list could not
-// be written.
+// The file dialog handed back fewer names than were selected.
+std::string SelectionCut(std::size_t namesReceived, std::size_t namesSelected);
+
+// What the summary says: every run wrote its clip, or how many did and
+// didn't; then, each on a line of its own, how many files a cancel left
+// unattempted, how many clips were shortened, and where the report is or
+// that it could not be written (only when there is a report).
 enum class ReportOutcome { Written, NotWritten };
-std::string Summary(std::size_t runsDone, std::size_t missingClips, ReportOutcome report);
+std::string Summary(const BatchFindings& findings, const std::string& reportPath,
+                    ReportOutcome report);
 
 }  // namespace quillmend::batch_messages

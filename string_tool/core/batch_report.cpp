@@ -1,15 +1,32 @@
 #include "batch_report.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace quillmend {
+namespace {
 
-std::string ReportText(const std::vector<std::string>& missingClipNames) {
-  std::string text;
-  for (const std::string& name : missingClipNames) {
-    text += name;
-    text += "\r\n";
+std::string ListLine(const char* heading, const std::vector<std::string>& names) {
+  if (names.empty()) {
+    return "";
   }
+  std::string line = heading;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    line += i == 0 ? " " : ", ";
+    line += names[i];
+  }
+  return line + "\r\n";
+}
+
+}  // namespace
+
+std::string ReportText(const BatchFindings& findings) {
+  std::string text;
+  for (const MissingClip& clip : findings.missing) {
+    text += clip.clipName + " (" + clip.waveName + "): " + clip.voxpakMessage + "\r\n";
+  }
+  text += ListLine("Shortened to their first 5.06 s:", findings.shortened);
+  text += ListLine("Not attempted, the batch was cancelled:", findings.notAttempted);
   return text;
 }
 

@@ -1,16 +1,22 @@
-// The report of a batch: the clip files that its runs did not write.
+// The report file of a batch, "ParlConvErrors.txt": the clip files that its
+// runs did not write, each with Voxpak's own message, then the clips that
+// were shortened and the files a cancel left unattempted, each list on a line
+// of its own when it has entries. Lines end in CR LF.
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "batch_findings.h"
 
 namespace quillmend {
 
-// Created by its bare name, so it lands in the current folder.
 inline constexpr const char* kReportFileName = "ParlConvErrors.txt";
 
-// One line per missing clip file: its name without folder, then CR LF.
-std::string ReportText(const std::vector<std::string>& missingClipNames);
+// "<clip> (<wave>): <Voxpak's message>" per missing clip, then
+// "Shortened to their first 5.06 s: a.lh, b.lh" and
+// "Not attempted, the batch was cancelled: c.wav, d.wav". Empty when there
+// is nothing to report.
+std::string ReportText(const BatchFindings& findings);
 
 // Creates or replaces the file with exactly the text; false when the file
 // could not be created or written whole, in which case no partial file stays.

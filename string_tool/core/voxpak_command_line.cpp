@@ -2,12 +2,12 @@
 
 namespace quillmend {
 
-std::optional<std::string> VoxpakCommandLine(std::string_view startFolder,
+std::optional<std::string> VoxpakCommandLine(std::string_view voxpakFolder,
                                              std::string_view batchFolder, std::string_view name) {
   std::string line;
-  line.reserve(startFolder.size() + batchFolder.size() + name.size() + 20);
+  line.reserve(voxpakFolder.size() + batchFolder.size() + name.size() + 20);
   line += '"';
-  line += startFolder;
+  line += voxpakFolder;
   line += "voxpak.exe";
   line += '"';
   line += " -c ";

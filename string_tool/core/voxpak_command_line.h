@@ -11,11 +11,11 @@ namespace quillmend {
 // The longest command line a new process can be given, without its NUL.
 inline constexpr std::size_t kLongestCommandLine = 32766;
 
-// "<startFolder>voxpak.exe" -c "<batchFolder><name>", each path quoted so that
+// "<voxpakFolder>voxpak.exe" -c "<batchFolder><name>", each path quoted so that
 // it reaches Voxpak as one argument, spaces included. Paths of any length are
 // kept whole; nullopt when the line would be longer than a process can take,
 // since a cut line would run Voxpak on another file or none.
-std::optional<std::string> VoxpakCommandLine(std::string_view startFolder,
+std::optional<std::string> VoxpakCommandLine(std::string_view voxpakFolder,
                                              std::string_view batchFolder, std::string_view name);
 
 }  // namespace quillmend

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "batch_findings.h"
 #include "batch_messages.h"
 #include "batch_report.h"
 #include "expected_clip_name.h"
@@ -94,29 +95,79 @@ TEST(ExpectedClipName, FollowsVoxpaksOwnNamingRule) {
   }
 }
 
-TEST(BatchSummary, SaysAllConvertedOrCountsTheMissingClips) {
+quillmend::BatchFindings Findings(std::size_t runsDone, std::size_t missing,
+                                  std::size_t shortened = 0, std::size_t notAttempted = 0) {
+  quillmend::BatchFindings findings;
+  findings.runsDone = runsDone;
+  findings.missing.resize(missing);
+  findings.shortened.resize(shortened);
+  findings.notAttempted.resize(notAttempted);
+  return findings;
+}
+
+TEST(BatchSummary, SaysAllConvertedOrCountsTheMissingClipsAndNamesTheReport) {
   using quillmend::batch_messages::ReportOutcome;
   using quillmend::batch_messages::Summary;
-  EXPECT_EQ(Summary(0, 0, ReportOutcome::Written), "All 0 wav files converted.");
-  EXPECT_EQ(Summary(3, 0, ReportOutcome::Written), "All 3 wav files converted.");
-  EXPECT_EQ(Summary(5, 2, ReportOutcome::Written),
-            "3 wav files converted.  2 files not converted.\r\n"
-            " Errors reported in file: ParlConvErrors.txt");
-  EXPECT_EQ(Summary(1, 1, ReportOutcome::Written),
-            "0 wav files converted.  1 files not converted.\r\n"
-            " Errors reported in file: ParlConvErrors.txt");
-  EXPECT_EQ(Summary(5, 2, ReportOutcome::NotWritten),
-            "3 wav files converted.  2 files not converted.\r\n"
-            " The report file ParlConvErrors.txt could not be written.");
+  const std::string report = "D:\\snd\\ParlConvErrors.txt";
+  const struct {
+    quillmend::BatchFindings findings;
+    ReportOutcome outcome;
+    std::string summary;
+  } cases[] = {
+      {Findings(0, 0), ReportOutcome::Written, "All 0 wav files converted."},
+      {Findings(3, 0), ReportOutcome::Written, "All 3 wav files converted."},
+      {Findings(5, 2), ReportOutcome::Written,
+       "3 wav files converted.  2 files not converted.\r\n"
+       " Errors reported in file: D:\\snd\\ParlConvErrors.txt"},
+      {Findings(1, 1), ReportOutcome::Written,
+       "0 wav files converted.  1 files not converted.\r\n"
+       " Errors reported in file: D:\\snd\\ParlConvErrors.txt"},
+      {Findings(5, 2), ReportOutcome::NotWritten,
+       "3 wav files converted.  2 files not converted.\r\n"
+       " The report file D:\\snd\\ParlConvErrors.txt could not be written."},
+      {Findings(4, 0, 2), ReportOutcome::Written,
+       "All 4 wav files converted.\r\n 2 clips shortened to their first 5.06 s.\r\n"
+       " Reported in file: D:\\snd\\ParlConvErrors.txt"},
+      {Findings(2, 1, 1, 3), ReportOutcome::Written,
+       "1 wav files converted.  1 files not converted.\r\n"
+       " 3 files not attempted: the batch was cancelled.\r\n"
+       " 1 clips shortened to their first 5.06 s.\r\n"
+       " Errors reported in file: D:\\snd\\ParlConvErrors.txt"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Summary(c.findings, report, c.outcome), c.summary);
+  }
 }
 
 TEST(BatchMessages, FileOpenErrorShowsTheCodeInDecimal) {
   EXPECT_EQ(FileOpenError(12291), "File open error# 12291");
 }
 
-TEST(ReportText, IsOneClipNamePerLineWithCrLf) {
-  EXPECT_EQ(quillmend::ReportText({"x.lh", "two words.lh"}), "x.lh\r\ntwo words.lh\r\n");
+TEST(ReportText, ListsMissingClipsWithVoxpaksMessageThenTheOtherLists) {
+  quillmend::BatchFindings findings;
+  findings.missing = {{"x.lh", "x.wav", "Failed to parse D:\\x.wav"},
+                      {"two words.lh", "two words.wav", "Conversion failed"}};
+  EXPECT_EQ(quillmend::ReportText(findings),
+            "x.lh (x.wav): Failed to parse D:\\x.wav\r\n"
+            "two words.lh (two words.wav): Conversion failed\r\n");
+  findings.shortened = {"long.lh", "longer.lh"};
+  findings.notAttempted = {"c.wav"};
+  EXPECT_EQ(quillmend::ReportText(findings),
+            "x.lh (x.wav): Failed to parse D:\\x.wav\r\n"
+            "two words.lh (two words.wav): Conversion failed\r\n"
+            "Shortened to their first 5.06 s: long.lh, longer.lh\r\n"
+            "Not attempted, the batch was cancelled: c.wav\r\n");
   EXPECT_EQ(quillmend::ReportText({}), "");
+}
+
+TEST(OneLineVoxpakMessage, JoinsTheLinesOrSaysThatThereWereNone) {
+  using quillmend::OneLineVoxpakMessage;
+  EXPECT_EQ(OneLineVoxpakMessage("Not a wave file\r\nFailed to parse a.wav\r\n", 1),
+            "Not a wave file / Failed to parse a.wav");
+  EXPECT_EQ(OneLineVoxpakMessage("one line without an end", 1), "one line without an end");
+  EXPECT_EQ(OneLineVoxpakMessage("\r\n\n", 3),
+            "Voxpak wrote no clip and no message (exit status 3).");
+  EXPECT_EQ(OneLineVoxpakMessage("", 0), "Voxpak wrote no clip and no message (exit status 0).");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "batch_findings.h"
 #include "file_dialog.h"
 #include "quillmend_under_test.h"
 #include "test_waves.h"
@@ -29,11 +30,13 @@ constexpr int kBatchButton = 10206;
 constexpr int kProgressBar = 24101;
 constexpr int kProgressCount = 24102;
 constexpr int kProgressLabel = 24103;
+constexpr int kProgressFile = 24104;
+constexpr int kProgressPosition = 24105;
 constexpr char kDialogTitle[] = "Select wav Files to Convert";
 constexpr char kSummaryCaption[] = "Wav File Conversions Completed";
 constexpr char kProgressCaption[] = "Wav files Converted";
 constexpr char kReport[] = "ParlConvErrors.txt";
-constexpr char kTwoCountEnd[] = "\r\n Errors reported in file: ParlConvErrors.txt";
+const std::string kErrorsReported = "\r\n Errors reported in file: ";
 // Enough for a batch of a few real clips on a slow machine.
 constexpr milliseconds kBatchPatience{60000};
 
@@ -48,20 +51,46 @@ std::string LeafName(const std::string& folder) {
   return std::filesystem::path(folder).parent_path().filename().string();
 }
 
-// Runs a program with the command line and waits for its end; its exit status.
-int RunAndWait(std::string commandLine, const std::string& workingFolder) {
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                      nullptr, workingFolder.c_str(), &startup, &process)) {
+// Runs a program with the command line and waits for its end; its exit
+// status, and what it wrote on its error stream when asked for.
+int RunAndWait(std::string commandLine, const std::string& workingFolder,
+               std::string* errorStream = nullptr) {
+  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+  HANDLE reading = nullptr;
+  HANDLE writing = nullptr;
+  if (!CreatePipe(&reading, &writing, &inheritable, 65536)) {
     return -1;
   }
+  SetHandleInformation(reading, HANDLE_FLAG_INHERIT, 0);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = writing;
+  startup.hStdError = writing;
+  PROCESS_INFORMATION process{};
+  const bool started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                                      CREATE_NO_WINDOW, nullptr, workingFolder.c_str(), &startup,
+                                      &process) != 0;
+  CloseHandle(writing);
+  if (!started) {
+    CloseHandle(reading);
+    return -1;
+  }
+  std::string messages;
+  char bytes[4096];
+  DWORD read = 0;
+  while (ReadFile(reading, bytes, sizeof bytes, &read, nullptr) && read > 0) {
+    messages.append(bytes, read);
+  }
+  CloseHandle(reading);
   WaitForSingleObject(process.hProcess, static_cast<DWORD>(kBatchPatience.count()));
   DWORD status = 0;
   GetExitCodeProcess(process.hProcess, &status);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
+  if (errorStream != nullptr) {
+    *errorStream = messages;
+  }
   return static_cast<int>(status);
 }
 
@@ -77,7 +106,7 @@ class HeldRuns {
  public:
   HeldRuns() {
     const std::string name = "QuillmendHeldRun-" + std::to_string(GetCurrentProcessId());
-    started_ = CreateEventA(nullptr, FALSE, FALSE, (name + "-started").c_str());
+    started_ = CreateSemaphoreA(nullptr, 0, 1000, (name + "-started").c_str());
     release_ = CreateEventA(nullptr, FALSE, FALSE, (name + "-release").c_str());
     SetEnvironmentVariableA("HELD_VOXPAK_EVENTS", name.c_str());
   }
@@ -88,10 +117,12 @@ class HeldRuns {
     CloseHandle(release_);
   }
   HeldRuns(const HeldRuns&) = delete;
+  // The run started signal of each started run is taken once.
+  bool NoFurtherRunStarted() { return !WaitForRunToStart(milliseconds(300)); }
   HeldRuns& operator=(const HeldRuns&) = delete;
 
-  bool WaitForRunToStart() {
-    return WaitForSingleObject(started_, static_cast<DWORD>(kPatience.count())) == WAIT_OBJECT_0;
+  bool WaitForRunToStart(milliseconds timeout = kPatience) {
+    return WaitForSingleObject(started_, static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0;
   }
   void Release() { SetEvent(release_); }
 
@@ -100,28 +131,44 @@ class HeldRuns {
   HANDLE release_;
 };
 
-enum class Voxpak { Real, Missing, Held };
+// Where voxpak.exe is: in Quillmend's current folder, beside a copy of
+// quillmend.exe in a folder of its own, nowhere, or a stand-in that holds
+// each run in the current folder.
+enum class Voxpak { Real, BesideProgram, Missing, Held };
+
+// How many Voxpak runs Quillmend keeps going at once; 0 leaves it to the
+// machine's processor count.
+void SetParallelRuns(int processes) {
+  SetEnvironmentVariableA("QUILLMEND_BATCH_PROCESSES",
+                          processes == 0 ? nullptr : std::to_string(processes).c_str());
+}
 
 // Each test has a folder C:\quillmend-window\batch\<test>\ with the tools
 // folder, Quillmend's current folder with voxpak.exe and its codec library
-// in it, and the sounds folder with the wave files.
+// in it, and the sounds folder with the wave files. Quillmend itself is a
+// copy in the program folder, so that no voxpak.exe is beside it unless the
+// test puts one there.
 class BatchWindows : public ::testing::Test {
  protected:
   void Start(Voxpak voxpak = Voxpak::Real, const std::string& toolsName = "tools",
              const std::string& soundsName = "sounds") {
     tools_ = TestFolder(base_ + toolsName);
     sounds_ = TestFolder(base_ + soundsName);
-    if (voxpak == Voxpak::Real) {
-      ASSERT_TRUE(CopyInto(BATCH_VOXPAK_FOLDER "/voxpak.exe", "voxpak.exe"));
-      ASSERT_TRUE(CopyInto(BATCH_VOXPAK_FOLDER "/ST80W.dll", "ST80W.dll"));
+    program_ = TestFolder(base_ + "program");
+    ASSERT_TRUE(CopyInto(QUILLMEND_EXE, program_ + "quillmend.exe"));
+    const std::string voxpakFolder = voxpak == Voxpak::BesideProgram ? program_ : tools_;
+    if (voxpak == Voxpak::Real || voxpak == Voxpak::BesideProgram) {
+      ASSERT_TRUE(CopyInto(BATCH_VOXPAK_FOLDER "/voxpak.exe", voxpakFolder + "voxpak.exe"));
+      ASSERT_TRUE(CopyInto(BATCH_VOXPAK_FOLDER "/ST80W.dll", voxpakFolder + "ST80W.dll"));
     } else if (voxpak == Voxpak::Held) {
-      ASSERT_TRUE(CopyInto(HELD_VOXPAK_EXE, "voxpak.exe"));
+      ASSERT_TRUE(CopyInto(HELD_VOXPAK_EXE, tools_ + "voxpak.exe"));
     }
-    quillmend_.emplace(tools_);
+    quillmend_.emplace(tools_, program_ + "quillmend.exe");
     ASSERT_TRUE(quillmend_->ready());
   }
 
   void TearDown() override {
+    SetParallelRuns(0);
     if (quillmend_ && quillmend_->ready()) {
       EXPECT_EQ(quillmend_->ExitWithButton(), 1);
     }
@@ -194,15 +241,40 @@ class BatchWindows : public ::testing::Test {
     return ReadTestFile(folder + "r.lh");
   }
 
+  // The report's line for a sound that voxpak.exe does not compress: its
+  // clip, its name and what voxpak.exe itself says about it.
+  std::string MissingLine(const std::string& wave) {
+    std::string messages;
+    EXPECT_EQ(RunAndWait("\"" + tools_ + "voxpak.exe\" -c \"" + sounds_ + wave + "\"", tools_,
+                         &messages),
+              1);
+    EXPECT_FALSE(messages.empty());
+    return wave.substr(0, wave.size() - 4) + ".lh (" + wave +
+           "): " + quillmend::OneLineVoxpakMessage(messages, 1) + "\r\n";
+  }
+
+  std::string ReportPath() const { return sounds_ + kReport; }
+
+  // A batch of a.wav to d.wav through the held stand-in, `processes` at once.
+  void StartHeldBatchOfFour(int processes) {
+    SetParallelRuns(processes);
+    ASSERT_NO_FATAL_FAILURE(Start(Voxpak::Held));
+    for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav"}) {
+      WriteSound(name, ReferenceWave(1));
+    }
+    ASSERT_TRUE(Select({"a.wav", "b.wav", "c.wav", "d.wav"}));
+  }
+
   std::string base_ =
       std::string("batch\\") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "\\";
+  std::string program_;
   std::string tools_;
   std::string sounds_;
   std::optional<QuillmendUnderTest> quillmend_;
 
  private:
-  bool CopyInto(const std::string& unixPath, const char* name) {
-    return CopyFileA(WindowsPath(unixPath).c_str(), (tools_ + name).c_str(), FALSE) != 0;
+  static bool CopyInto(const std::string& unixPath, const std::string& target) {
+    return CopyFileA(WindowsPath(unixPath).c_str(), target.c_str(), FALSE) != 0;
   }
 };
 
@@ -262,10 +334,10 @@ TEST_F(BatchWindows, FilesNotInTheReferenceFormatAreReportedAndCounted) {
   ASSERT_TRUE(Select({"a.wav", "b.wav", "c.wav", "d.wav", "e.wav"}));
 
   EXPECT_EQ(AcceptSummary(),
-            std::string("3 wav files converted.  2 files not converted.") + kTwoCountEnd);
+            "3 wav files converted.  2 files not converted." + kErrorsReported + ReportPath());
   ExpectBatchOver();
-  // The report lands in the folder the dialog left current: the selection's.
-  EXPECT_EQ(ReadTestFile(sounds_ + kReport), "b.lh\r\nd.lh\r\n");
+  // The report lands in the folder of the selection.
+  EXPECT_EQ(ReadTestFile(ReportPath()), MissingLine("b.wav") + MissingLine("d.wav"));
   for (const char* clip : {"a.lh", "c.lh", "e.lh"}) {
     EXPECT_TRUE(Exists(sounds_ + clip)) << clip;
   }
@@ -307,9 +379,9 @@ TEST_F(BatchWindows, ClipLeftFromAnEarlierBatchCountsAsNotConverted) {
   WriteSound("a.wav", OtherFormatWave());
   ASSERT_TRUE(Select({"a.wav", "b.wav"}));
   EXPECT_EQ(AcceptSummary(),
-            std::string("1 wav files converted.  1 files not converted.") + kTwoCountEnd);
+            "1 wav files converted.  1 files not converted." + kErrorsReported + ReportPath());
   ExpectBatchOver();
-  EXPECT_EQ(ReadTestFile(sounds_ + kReport), "a.lh\r\n");
+  EXPECT_EQ(ReadTestFile(ReportPath()), MissingLine("a.wav"));
   EXPECT_EQ(ReadTestFile(sounds_ + "a.lh"), earlierClip);
 }
 
@@ -321,7 +393,9 @@ TEST_F(BatchWindows, MissingVoxpakIsReportedThenNothingCounts) {
 
   const BoxSeen error = Accept("Voxpak.exe not found");
   EXPECT_EQ(error.caption, "Voxpak.exe not found");
-  EXPECT_EQ(error.text, "The conversion utility not found.");
+  // Both places looked at, and why it failed.
+  EXPECT_EQ(error.text, "The conversion utility not found.\r\n" + tools_ + "voxpak.exe\r\n" +
+                            program_ + "voxpak.exe\r\n" + SystemText(ERROR_FILE_NOT_FOUND));
   // The loop ended at the first name: the next box is the summary.
   EXPECT_EQ(AcceptSummary(), "All 0 wav files converted.");
   ExpectBatchOver();
@@ -356,9 +430,8 @@ TEST_F(BatchWindows, SummaryStillComesWhenTheReportCannotBeWritten) {
   std::filesystem::create_directory(sounds_ + kReport);
   ASSERT_TRUE(Select({"good.wav", "bad.wav"}));
 
-  EXPECT_EQ(AcceptSummary(),
-            "1 wav files converted.  1 files not converted.\r\n"
-            " The report file ParlConvErrors.txt could not be written.");
+  EXPECT_EQ(AcceptSummary(), "1 wav files converted.  1 files not converted.\r\n The report file " +
+                                ReportPath() + " could not be written.");
   ExpectBatchOver();
   EXPECT_TRUE(std::filesystem::is_directory(sounds_ + kReport));
 }
@@ -370,13 +443,17 @@ struct ProgressSeen {
   LRESULT position = -1;
   LRESULT lowest = -1;
   LRESULT highest = -1;
+  std::string file;
+  std::string place;  // "n of N"
 };
 
 ProgressSeen ReadProgress(HWND progress) {
   HWND bar = FindControl(progress, kProgressBar);
   return {ReadText(FindControl(progress, kProgressLabel)),
           ReadText(FindControl(progress, kProgressCount)), Ask(bar, PBM_GETPOS).value_or(-1),
-          Ask(bar, PBM_GETRANGE, TRUE).value_or(-1), Ask(bar, PBM_GETRANGE, FALSE).value_or(-1)};
+          Ask(bar, PBM_GETRANGE, TRUE).value_or(-1), Ask(bar, PBM_GETRANGE, FALSE).value_or(-1),
+          ReadText(FindControl(progress, kProgressFile)),
+          ReadText(FindControl(progress, kProgressPosition))};
 }
 
 // Nothing of the window or its controls waits to be painted.
@@ -422,11 +499,13 @@ BarPixels ReadBarPixels(HWND bar) {
 // a run lasts, and the rest of the program must take no input.
 TEST_F(BatchWindows, ProgressWindowIsDrawnAndKeptDrawnWhileEachRunLasts) {
   HeldRuns held;
+  SetParallelRuns(1);
   ASSERT_NO_FATAL_FAILURE(Start(Voxpak::Held));
-  for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
+  const std::vector<std::string> names = {"a.wav", "b.wav", "c.wav"};
+  for (const auto& name : names) {
     WriteSound(name, ReferenceWave(1));
   }
-  ASSERT_TRUE(Select({"a.wav", "b.wav", "c.wav"}));
+  ASSERT_TRUE(Select(names));
 
   for (int runsDone = 0; runsDone < 3; ++runsDone) {
     SCOPED_TRACE("while run " + std::to_string(runsDone + 1) + " lasts");
@@ -440,6 +519,8 @@ TEST_F(BatchWindows, ProgressWindowIsDrawnAndKeptDrawnWhileEachRunLasts) {
     EXPECT_EQ(seen.position, runsDone);
     EXPECT_EQ(seen.lowest, 0);
     EXPECT_EQ(seen.highest, 3);
+    EXPECT_EQ(seen.file, names[runsDone]);
+    EXPECT_EQ(seen.place, std::to_string(runsDone + 1) + " of 3");
     EXPECT_FALSE(IsWindowEnabled(frame()));
 
     EXPECT_TRUE(WaitUntil([&] { return FullyPainted(progress); }));
@@ -458,8 +539,134 @@ TEST_F(BatchWindows, ProgressWindowIsDrawnAndKeptDrawnWhileEachRunLasts) {
   }
 
   EXPECT_EQ(AcceptSummary(),
-            std::string("0 wav files converted.  3 files not converted.") + kTwoCountEnd);
+            "0 wav files converted.  3 files not converted." + kErrorsReported + ReportPath());
   ExpectBatchOver();
+}
+
+// Cancel while the second of four runs lasts: that run ends, no other
+// starts, and the summary and the report cover the two that ran.
+TEST_F(BatchWindows, CancelEndsTheBatchOnceTheRunningFileIsDone) {
+  HeldRuns held;
+  ASSERT_NO_FATAL_FAILURE(StartHeldBatchOfFour(1));
+  ASSERT_TRUE(held.WaitForRunToStart());
+  held.Release();
+  ASSERT_TRUE(held.WaitForRunToStart());
+  HWND progress = quillmend_->program().WaitForWindow(
+      {.className = "#32770", .title = kProgressCaption, .owner = frame()});
+  ASSERT_NE(progress, nullptr);
+  HWND cancel = FindControl(progress, IDCANCEL);
+  ASSERT_NE(cancel, nullptr);
+  EXPECT_EQ(ReadText(cancel), "Cancel");
+  EXPECT_TRUE(WaitUntil([&] { return ReadProgress(progress).position == 1; }));
+  EXPECT_EQ(ReadProgress(progress).file, "b.wav");
+  EXPECT_EQ(ReadProgress(progress).place, "2 of 4");
+  Click(cancel);
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowEnabled(cancel); }));
+  EXPECT_TRUE(held.NoFurtherRunStarted());
+  held.Release();
+
+  EXPECT_EQ(AcceptSummary(), "0 wav files converted.  2 files not converted.\r\n"
+                             " 2 files not attempted: the batch was cancelled." +
+                                 kErrorsReported + ReportPath());
+  ExpectBatchOver();
+  EXPECT_TRUE(held.NoFurtherRunStarted());
+  const std::string silent = "Voxpak wrote no clip and no message (exit status 0).\r\n";
+  EXPECT_EQ(ReadTestFile(ReportPath()), "a.lh (a.wav): " + silent + "b.lh (b.wav): " + silent +
+                                            "Not attempted, the batch was cancelled: c.wav, d.wav\r\n");
+}
+
+// Three runs at once out of four files: the fourth starts only when one of
+// the three has ended.
+TEST_F(BatchWindows, RunsAsManyFilesAtOnceAsAllowed) {
+  HeldRuns held;
+  ASSERT_NO_FATAL_FAILURE(StartHeldBatchOfFour(3));
+  for (int run = 0; run < 3; ++run) {
+    ASSERT_TRUE(held.WaitForRunToStart()) << "run " << run + 1;
+  }
+  EXPECT_TRUE(held.NoFurtherRunStarted());
+  HWND progress = quillmend_->program().WaitForWindow(
+      {.className = "#32770", .title = kProgressCaption, .owner = frame()});
+  ASSERT_NE(progress, nullptr);
+  EXPECT_EQ(ReadProgress(progress).position, 0);
+  EXPECT_EQ(ReadProgress(progress).file, "c.wav");
+  EXPECT_EQ(ReadProgress(progress).place, "3 of 4");
+  held.Release();
+  ASSERT_TRUE(held.WaitForRunToStart());
+  EXPECT_TRUE(WaitUntil([&] { return ReadProgress(progress).position == 1; }));
+  EXPECT_EQ(ReadProgress(progress).file, "d.wav");
+  EXPECT_EQ(ReadProgress(progress).place, "4 of 4");
+  for (int run = 0; run < 3; ++run) held.Release();
+  EXPECT_EQ(AcceptSummary(),
+            "0 wav files converted.  4 files not converted." + kErrorsReported + ReportPath());
+  ExpectBatchOver();
+}
+
+// The same mixed batch one run at a time and four at once: good waves, a
+// wave in another format, a file that is no wave and waves longer than what
+// a clip holds.
+TEST_F(BatchWindows, ParallelBatchGivesTheSameClipsReportAndSummaryAsASequentialOne) {
+  const std::vector<std::string> names = {"a.wav", "b.wav",    "c.wav", "long1.wav",
+                                          "d.wav", "long2.wav", "e.wav", "f.wav"};
+  const std::vector<std::string> clips = {"a.lh", "c.lh", "long1.lh", "long2.lh", "e.lh", "f.lh"};
+  struct Outcome {
+    std::string summary;
+    std::string report;
+    std::vector<std::string> clips;
+  };
+  std::vector<Outcome> outcomes;
+  for (const int processes : {1, 4}) {
+    SCOPED_TRACE(std::to_string(processes) + " at once");
+    SetParallelRuns(processes);
+    if (!quillmend_) {
+      ASSERT_NO_FATAL_FAILURE(Start());
+      WriteSound("a.wav", ReferenceWave(1));
+      WriteSound("b.wav", OtherFormatWave());
+      WriteSound("c.wav", ReferenceWave(2));
+      WriteSound("long1.wav", ReferenceWave(3, 5200));
+      WriteSound("d.wav", "this is no wave file");
+      WriteSound("long2.wav", ReferenceWave(4, 7000));
+      WriteSound("e.wav", ReferenceWave(5, 5060));  // exactly what a clip holds
+      WriteSound("f.wav", ReferenceWave(6));
+    } else {
+      ASSERT_EQ(quillmend_->ExitWithButton(), 1);
+      quillmend_.emplace(tools_, program_ + "quillmend.exe");
+      ASSERT_TRUE(quillmend_->ready());
+      for (const auto& clip : clips) ASSERT_TRUE(DeleteFileA((sounds_ + clip).c_str()));
+      ASSERT_TRUE(DeleteFileA(ReportPath().c_str()));
+    }
+    ASSERT_TRUE(Select(names));
+    Outcome outcome{AcceptSummary(), ReadTestFile(ReportPath()), {}};
+    ExpectBatchOver();
+    for (const auto& clip : clips) outcome.clips.push_back(ReadTestFile(sounds_ + clip));
+    outcomes.push_back(outcome);
+  }
+  ASSERT_EQ(outcomes.size(), 2u);
+  EXPECT_EQ(outcomes[0].summary, "6 wav files converted.  2 files not converted.\r\n"
+                                 " 2 clips shortened to their first 5.06 s." +
+                                     kErrorsReported + ReportPath());
+  EXPECT_EQ(outcomes[0].report, MissingLine("b.wav") + MissingLine("d.wav") +
+                                    "Shortened to their first 5.06 s: long1.lh, long2.lh\r\n");
+  EXPECT_EQ(outcomes[0].clips[0], ClipByVoxpak(ReferenceWave(1)));
+  EXPECT_EQ(outcomes[0].clips[3], ClipByVoxpak(ReferenceWave(4, 7000)));
+  EXPECT_EQ(outcomes[1].summary, outcomes[0].summary);
+  EXPECT_EQ(outcomes[1].report, outcomes[0].report);
+  EXPECT_EQ(outcomes[1].clips, outcomes[0].clips);
+}
+
+// Started from a shortcut in another folder: voxpak.exe beside the program
+// is used. The next wave dialog opens in the folder of that batch.
+TEST_F(BatchWindows, VoxpakBesideTheProgramIsUsedAndTheNextDialogOpensInTheBatchFolder) {
+  ASSERT_NO_FATAL_FAILURE(Start(Voxpak::BesideProgram));
+  WriteSound("radio1.wav", ReferenceWave(1));
+  ASSERT_TRUE(Select({"radio1.wav"}));
+  EXPECT_EQ(AcceptSummary(), "All 1 wav files converted.");
+  ExpectBatchOver();
+  EXPECT_FALSE(ReadTestFile(sounds_ + "radio1.lh").empty());
+
+  HWND dialog = OpenWaveDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(ShownFolderName(dialog), "sounds");
+  ASSERT_TRUE(CancelDialog(dialog));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 #include "batch_report.h"
 #include "clip_file_state.h"
-#include "missing_clips.h"
+#include "batch_findings.h"
 #include "temp_folder.h"
 
 namespace {
@@ -30,13 +30,25 @@ class ClipCheck : public ::testing::Test {
   std::string Folder() const { return folder_.Path().string() + "/"; }
   std::filesystem::path operator/(const std::string& name) const { return folder_ / name; }
 
-  // The state of each wave file's clip, taken before its run.
-  std::vector<ClipFileState> StatesBefore(const std::vector<std::string>& waveNames) const {
-    std::vector<ClipFileState> states;
+  // Each wave file with the state of its clip taken before its run, as
+  // attempted runs that said nothing.
+  std::vector<quillmend::WaveRun> RunsBefore(const std::vector<std::string>& waveNames) const {
+    std::vector<quillmend::WaveRun> runs;
     for (const auto& name : waveNames) {
-      states.push_back(ReadClipFileState(quillmend::ExpectedClipPath(Folder(), name)));
+      runs.push_back({.waveName = name,
+                      .attempted = true,
+                      .clipBefore = ReadClipFileState(quillmend::ExpectedClipPath(Folder(), name))});
     }
-    return states;
+    return runs;
+  }
+
+  std::vector<std::string> MissingClipNames(const std::vector<quillmend::WaveRun>& runs,
+                                            bool cancelled = false) const {
+    std::vector<std::string> names;
+    for (const auto& clip : quillmend::CheckBatch(Folder(), runs, cancelled).missing) {
+      names.push_back(clip.clipName);
+    }
+    return names;
   }
 
   TempFolder folder_;
@@ -49,7 +61,7 @@ TEST_F(ClipCheck, CountsOnlyTheClipsThatTheRunsWrote) {
   std::filesystem::create_directory(*this / "folder.lh");
   const std::vector<std::string> waves = {"new.wav",  "stale.wav",  "same.wav", "touched.wav",
                                           "none.wav", "folder.wav", "clip.wave"};
-  const auto before = StatesBefore(waves);
+  const auto before = RunsBefore(waves);
 
   // What the runs did: new.lh appears, same.lh is written again with the
   // same bytes, touched.lh is rewritten in place later on, clip.wave gets
@@ -61,16 +73,47 @@ TEST_F(ClipCheck, CountsOnlyTheClipsThatTheRunsWrote) {
                                                              *this / "touched.lh") + std::chrono::seconds(2));
   WriteByReplacing(*this / "clip.wave.lh", "clip of a .wave file");
 
-  EXPECT_EQ(quillmend::MissingClipNames(Folder(), waves, before),
-            (std::vector<std::string>{"stale.lh", "none.lh", "folder.lh"}));
+  EXPECT_EQ(MissingClipNames(before), (std::vector<std::string>{"stale.lh", "none.lh", "folder.lh"}));
 }
 
-TEST_F(ClipCheck, LooksOnlyAtTheRunsDone) {
-  const std::vector<std::string> waves = {"a.wav", "b.wav", "c.wav"};
-  auto before = StatesBefore(waves);
-  before.resize(1);  // the second run could not be started
-  EXPECT_EQ(quillmend::MissingClipNames(Folder(), waves, before), std::vector<std::string>{"a.lh"});
-  EXPECT_TRUE(quillmend::MissingClipNames(Folder(), waves, {}).empty());
+// The second run could not be started, or the batch was cancelled before it.
+TEST_F(ClipCheck, LooksOnlyAtTheRunsDoneAndListsTheRestWhenCancelled) {
+  auto runs = RunsBefore({"a.wav", "b.wav", "c.wav"});
+  runs[1].attempted = runs[2].attempted = false;
+  runs[0].voxpakMessages = "Failed to parse a.wav\r\n";
+  const auto stopped = quillmend::CheckBatch(Folder(), runs, false);
+  EXPECT_EQ(stopped.runsDone, 1u);
+  ASSERT_EQ(stopped.missing.size(), 1u);
+  EXPECT_EQ(stopped.missing[0], (quillmend::MissingClip{"a.lh", "a.wav", "Failed to parse a.wav"}));
+  EXPECT_TRUE(stopped.notAttempted.empty());
+
+  const auto cancelled = quillmend::CheckBatch(Folder(), runs, true);
+  EXPECT_EQ(cancelled.missing, stopped.missing);
+  EXPECT_EQ(cancelled.notAttempted, (std::vector<std::string>{"b.wav", "c.wav"}));
+  EXPECT_EQ(quillmend::CheckBatch(Folder(), {}, true), quillmend::BatchFindings{});
+}
+
+std::string ClipWithCounts(std::uint32_t waveBytes, std::uint32_t streamBytes) {
+  std::string clip;
+  for (const std::uint32_t count : {waveBytes, streamBytes}) {
+    for (int i = 0; i < 4; ++i) clip += static_cast<char>((count >> (8 * i)) & 0xFF);
+  }
+  return clip + std::string(streamBytes, '\x55');
+}
+
+// The clip header's first count is its wave's whole data length; Voxpak
+// compresses at most 80960 bytes of it.
+TEST_F(ClipCheck, NamesTheClipsOfWavesLongerThanWhatIsCompressed) {
+  const auto runs = RunsBefore({"whole.wav", "longest.wav", "long.wav", "huge.wav", "stub.wav"});
+  WriteByReplacing(*this / "whole.lh", ClipWithCounts(16000, 200));
+  WriteByReplacing(*this / "longest.lh", ClipWithCounts(80960, 5060));
+  WriteByReplacing(*this / "long.lh", ClipWithCounts(80962, 5060));
+  WriteByReplacing(*this / "huge.lh", ClipWithCounts(0xFFFFFFFF, 5060));
+  WriteByReplacing(*this / "stub.lh", "\x01\x02");
+  const auto findings = quillmend::CheckBatch(Folder(), runs, false);
+  EXPECT_TRUE(findings.missing.empty());
+  EXPECT_EQ(findings.shortened, (std::vector<std::string>{"long.lh", "huge.lh"}));
+  EXPECT_EQ(findings.runsDone, 5u);
 }
 
 TEST_F(ClipCheck, ReadsNothingForAPathThatIsNoFile) {
@@ -86,8 +129,8 @@ TEST_F(ClipCheck, ReadsNothingForAPathThatIsNoFile) {
 TEST_F(ClipCheck, ReportHoldsExactlyTheLinesAndReplacesAnEarlierOne) {
   const auto report = (*this / quillmend::kReportFileName).string();
   WriteBytes(report, Bytes("an earlier, longer report\r\n"));
-  ASSERT_TRUE(quillmend::WriteReport(report, quillmend::ReportText({"x.lh", "y z.lh"})));
-  EXPECT_EQ(ReadBytes(report), Bytes("x.lh\r\ny z.lh\r\n"));
+  ASSERT_TRUE(quillmend::WriteReport(report, "x.lh (x.wav): no\r\n"));
+  EXPECT_EQ(ReadBytes(report), Bytes("x.lh (x.wav): no\r\n"));
 }
 
 TEST_F(ClipCheck, ReportThatCannotBeCreatedIsSaidSo) {

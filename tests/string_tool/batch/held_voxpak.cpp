@@ -1,7 +1,8 @@
 // A stand-in for voxpak.exe that holds each run until the test lets it go,
 // so that a test can look at Quillmend's windows while a run lasts. The
-// environment variable HELD_VOXPAK_EVENTS names two events made by the test:
-// "<name>-started", set when a run begins, and "<name>-release", waited for.
+// environment variable HELD_VOXPAK_EVENTS names what the test made:
+// "<name>-started", a semaphore counted up when a run begins, and
+// "<name>-release", an event waited for, which lets one run go.
 // It writes no clip file.
 #include <windows.h>
 
@@ -13,9 +14,6 @@ namespace {
 // A test that never lets go has failed; the run ends on its own then.
 constexpr DWORD kLongestHoldMs = 60000;
 
-HANDLE OpenNamedEvent(const std::string& name, DWORD access) {
-  return OpenEventA(access, FALSE, name.c_str());
-}
 
 }  // namespace
 
@@ -24,11 +22,11 @@ int main() {
   if (events == nullptr) {
     return 2;
   }
-  HANDLE started = OpenNamedEvent(std::string(events) + "-started", EVENT_MODIFY_STATE);
-  HANDLE release = OpenNamedEvent(std::string(events) + "-release", SYNCHRONIZE);
+  HANDLE started = OpenSemaphoreA(SEMAPHORE_MODIFY_STATE, FALSE, (std::string(events) + "-started").c_str());
+  HANDLE release = OpenEventA(SYNCHRONIZE, FALSE, (std::string(events) + "-release").c_str());
   if (started == nullptr || release == nullptr) {
     return 2;
   }
-  SetEvent(started);
+  ReleaseSemaphore(started, 1, nullptr);
   return WaitForSingleObject(release, kLongestHoldMs) == WAIT_OBJECT_0 ? 0 : 3;
 }

@@ -35,8 +35,8 @@ bool WriteTestFile(const std::string& path, const std::string& bytes) {
   return static_cast<bool>(file.flush());
 }
 
-QuillmendUnderTest::QuillmendUnderTest(const std::string& workingFolder)
-    : program_(WindowsPath(QUILLMEND_EXE), workingFolder) {
+QuillmendUnderTest::QuillmendUnderTest(const std::string& workingFolder, const std::string& program)
+    : program_(program.empty() ? WindowsPath(QUILLMEND_EXE) : program, workingFolder) {
   if (!program_.started()) {
     return;
   }

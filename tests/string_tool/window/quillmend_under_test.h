@@ -43,8 +43,9 @@ bool WriteTestFile(const std::string& path, const std::string& bytes = "");
 
 class QuillmendUnderTest {
  public:
-  // Starts quillmend.exe with the given current folder (empty: the driver's).
-  explicit QuillmendUnderTest(const std::string& workingFolder = "");
+  // Starts quillmend.exe (or the copy of it at `program`) with the given
+  // current folder (empty: the driver's).
+  explicit QuillmendUnderTest(const std::string& workingFolder = "", const std::string& program = "");
 
   // Both windows were found and the frame fitted around the dialog in time.
   bool ready() const { return dialog_ != nullptr; }

@@ -270,6 +270,16 @@ RECT DialogUnitsToPixels(DialogBaseUnits units, int x, int y, int width, int hei
   return {left, top, left + MulDiv(width, units.x, 4), top + MulDiv(height, units.y, 8)};
 }
 
+std::string SystemText(DWORD code) {
+  char text[512] = "";
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                code, 0, text, sizeof text, nullptr);
+  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r' || text[length - 1] == ' ')) {
+    --length;
+  }
+  return std::string(text, length);
+}
+
 bool TakeScreenshot(const std::string& unixPngPath) {
   // Wine starts Unix programs too, but gives no handle to wait on, so the
   // shot is written under another name and renamed when it is whole.

@@ -118,6 +118,10 @@ DialogBaseUnits BaseUnitsOfFont(const char* faceName, int points);
 // A rectangle of a dialog template (x, y, width, height in dialog units) in pixels.
 RECT DialogUnitsToPixels(DialogBaseUnits units, int x, int y, int width, int height);
 
+// The system's text for an error code, as error boxes show it: without its
+// line end.
+std::string SystemText(DWORD code);
+
 // A screenshot of the whole display, written as a PNG file at the Unix path.
 bool TakeScreenshot(const std::string& unixPngPath);
 

@@ -1,0 +1,53 @@
+#include "batch_findings.h"
+
+#include "clip_length.h"
+#include "expected_clip_name.h"
+
+namespace quillmend {
+
+std::string ExpectedClipPath(std::string_view batchFolder, std::string_view waveName) {
+  return std::string(batchFolder) + ExpectedClipName(waveName);
+}
+
+std::string OneLineVoxpakMessage(const std::string& messages, int exitStatus) {
+  std::string line;
+  std::size_t start = 0;
+  while (start < messages.size()) {
+    std::size_t end = messages.find('\n', start);
+    if (end == std::string::npos) end = messages.size();
+    std::string part = messages.substr(start, end - start);
+    while (!part.empty() && (part.back() == '\r' || part.back() == ' ')) part.pop_back();
+    if (!part.empty()) {
+      if (!line.empty()) line += " / ";
+      line += part;
+    }
+    start = end + 1;
+  }
+  if (line.empty()) {
+    line = "Voxpak wrote no clip and no message (exit status " + std::to_string(exitStatus) + ").";
+  }
+  return line;
+}
+
+BatchFindings CheckBatch(std::string_view batchFolder, const std::vector<WaveRun>& runs,
+                         bool cancelled) {
+  BatchFindings findings;
+  for (const WaveRun& run : runs) {
+    if (!run.attempted) {
+      if (cancelled) findings.notAttempted.push_back(run.waveName);
+      continue;
+    }
+    ++findings.runsDone;
+    const std::string clipPath = ExpectedClipPath(batchFolder, run.waveName);
+    const ClipFileState after = ReadClipFileState(clipPath);
+    if (!WrittenBetween(run.clipBefore, after)) {
+      findings.missing.push_back({ExpectedClipName(run.waveName), run.waveName,
+                                  OneLineVoxpakMessage(run.voxpakMessages, run.exitStatus)});
+    } else if (ClipWasShortened(clipPath)) {
+      findings.shortened.push_back(ExpectedClipName(run.waveName));
+    }
+  }
+  return findings;
+}
+
+}  // namespace quillmend
