@@ -64,7 +64,9 @@ struct BatchRuns {
 // then are waited for.
 BatchRuns RunAll(const WaveSelection& selection, const std::vector<std::string>& commandLines) {
   BatchRuns batch;
-  for (const std::string& name : selection.names) batch.runs.push_back({.waveName = name});
+  for (const std::string& name : selection.names) {
+    batch.runs.push_back({.folder = selection.batchFolder, .waveName = name});
+  }
   const std::size_t total = commandLines.size();
   const std::size_t width = ParallelRunCount();
   VoxpakRuns voxpak;
@@ -88,7 +90,6 @@ BatchRuns RunAll(const WaveSelection& selection, const std::vector<std::string>&
     FinishedRun finished = voxpak.WaitForOne(HandleMessagesDuringBatch);
     WaveRun& run = batch.runs[finished.index];
     run.attempted = true;
-    run.exitStatus = finished.exitStatus;
     run.voxpakMessages = std::move(finished.messages);
     ShowRunsDone(++runsDone);
   }
@@ -96,7 +97,7 @@ BatchRuns RunAll(const WaveSelection& selection, const std::vector<std::string>&
 }
 
 std::string CheckClipsAndReport(const WaveSelection& selection, const BatchRuns& batch) {
-  const auto findings = quillmend::CheckBatch(selection.batchFolder, batch.runs, batch.cancelled);
+  const auto findings = quillmend::CheckBatch(batch.runs, batch.cancelled);
   const std::string reportPath = FullPath(selection.batchFolder + quillmend::kReportFileName);
   auto report = text::ReportOutcome::Written;
   if (findings.HasReport() && !quillmend::WriteReport(reportPath, quillmend::ReportText(findings))) {

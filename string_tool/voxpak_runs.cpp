@@ -85,11 +85,9 @@ FinishedRun VoxpakRuns::Finish(std::size_t position) {
   Run run = runs_[position];
   runs_.erase(runs_.begin() + static_cast<std::ptrdiff_t>(position));
   Drain(run);
-  DWORD status = 0;
-  GetExitCodeProcess(run.process, &status);
   CloseHandle(run.process);
   CloseHandle(run.errorStream);
-  return {run.index, static_cast<int>(status), std::move(run.messages)};
+  return {run.index, std::move(run.messages)};
 }
 
 FinishedRun VoxpakRuns::WaitForOne(const std::function<void()>& handleMessages) {

@@ -17,7 +17,6 @@ std::size_t ParallelRunCount();
 
 struct FinishedRun {
   std::size_t index;     // the number the run was started with
-  int exitStatus;
   std::string messages;  // its error stream (the first few kilobytes)
 };
 

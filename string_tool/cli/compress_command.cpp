@@ -5,7 +5,7 @@
 #include "batch_messages.h"
 #include "batch_report.h"
 #include "clip_file_state.h"
-#include "missing_clips.h"
+#include "batch_findings.h"
 #include "voxpak_process.h"
 #include "wave_path.h"
 
@@ -37,32 +37,24 @@ std::optional<std::vector<PlannedRun>> PlanRuns(const std::vector<std::string>& 
   return runs;
 }
 
-// Runs each in turn until one can't be started. Returns the state of each
-// run's clip file just before that run, one per run done.
-std::vector<ClipFileState> RunAll(const std::vector<PlannedRun>& runs, bool voxpakFound,
-                                  CommandOutcome& outcome) {
-  std::vector<ClipFileState> clipsBeforeRuns;
+// Runs each in turn until one can't be started; every wave with the state of
+// its clip file just before its run, and whether it ran.
+std::vector<WaveRun> RunAll(const std::vector<PlannedRun>& runs, bool voxpakFound,
+                            CommandOutcome& outcome) {
+  std::vector<WaveRun> waves;
+  bool stopped = false;
   for (const PlannedRun& run : runs) {
-    const ClipFileState before = ReadClipFileState(ExpectedClipPath(run.wave.folder, run.wave.name));
+    WaveRun& wave = waves.emplace_back(WaveRun{.folder = run.wave.folder, .waveName = run.wave.name});
+    if (stopped) continue;
+    wave.clipBefore = ReadClipFileState(ExpectedClipPath(run.wave.folder, run.wave.name));
     if (!voxpakFound || !RunToEnd(run.voxpak)) {
       AppendLines(outcome.standardError, run.voxpak.program + ": " + text::kVoxpakNotFound);
-      break;
+      stopped = true;
+      continue;
     }
-    clipsBeforeRuns.push_back(before);
+    wave.attempted = true;
   }
-  return clipsBeforeRuns;
-}
-
-std::vector<std::string> MissingClips(const std::vector<PlannedRun>& runs,
-                                      const std::vector<ClipFileState>& clipsBeforeRuns) {
-  std::vector<std::string> missing;
-  for (std::size_t run = 0; run < clipsBeforeRuns.size(); ++run) {
-    const WavePath& wave = runs[run].wave;
-    for (std::string& name : MissingClipNames(wave.folder, {wave.name}, {clipsBeforeRuns[run]})) {
-      missing.push_back(std::move(name));
-    }
-  }
-  return missing;
+  return waves;
 }
 
 }  // namespace
@@ -77,14 +69,13 @@ CommandOutcome CompressCommand(const std::vector<std::string>& wavePaths) {
     return outcome;
   }
 
-  const auto clipsBeforeRuns = RunAll(*runs, voxpakFolder.has_value(), outcome);
-  const auto missing = MissingClips(*runs, clipsBeforeRuns);
+  const auto findings = CheckBatch(RunAll(*runs, voxpakFolder.has_value(), outcome), false);
   auto report = text::ReportOutcome::Written;
-  if (!missing.empty() && !WriteReport(kReportFileName, ReportText(missing))) {
+  if (findings.HasReport() && !WriteReport(kReportFileName, ReportText(findings))) {
     report = text::ReportOutcome::NotWritten;
   }
-  AppendLines(outcome.standardOutput, text::Summary(clipsBeforeRuns.size(), missing.size(), report));
-  const bool allConverted = clipsBeforeRuns.size() == runs->size() && missing.empty();
+  AppendLines(outcome.standardOutput, text::Summary(findings, kReportFileName, report));
+  const bool allConverted = findings.runsDone == runs->size() && findings.missing.empty();
   outcome.exitStatus = allConverted ? kAllConverted : kNotAllConverted;
   return outcome;
 }

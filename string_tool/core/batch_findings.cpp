@@ -9,7 +9,7 @@ std::string ExpectedClipPath(std::string_view batchFolder, std::string_view wave
   return std::string(batchFolder) + ExpectedClipName(waveName);
 }
 
-std::string OneLineVoxpakMessage(const std::string& messages, int exitStatus) {
+std::string OneLineVoxpakMessage(const std::string& messages) {
   std::string line;
   std::size_t start = 0;
   while (start < messages.size()) {
@@ -24,13 +24,12 @@ std::string OneLineVoxpakMessage(const std::string& messages, int exitStatus) {
     start = end + 1;
   }
   if (line.empty()) {
-    line = "Voxpak wrote no clip and no message (exit status " + std::to_string(exitStatus) + ").";
+    line = "Voxpak wrote no clip and no message.";
   }
   return line;
 }
 
-BatchFindings CheckBatch(std::string_view batchFolder, const std::vector<WaveRun>& runs,
-                         bool cancelled) {
+BatchFindings CheckBatch(const std::vector<WaveRun>& runs, bool cancelled) {
   BatchFindings findings;
   for (const WaveRun& run : runs) {
     if (!run.attempted) {
@@ -38,11 +37,11 @@ BatchFindings CheckBatch(std::string_view batchFolder, const std::vector<WaveRun
       continue;
     }
     ++findings.runsDone;
-    const std::string clipPath = ExpectedClipPath(batchFolder, run.waveName);
+    const std::string clipPath = ExpectedClipPath(run.folder, run.waveName);
     const ClipFileState after = ReadClipFileState(clipPath);
     if (!WrittenBetween(run.clipBefore, after)) {
       findings.missing.push_back({ExpectedClipName(run.waveName), run.waveName,
-                                  OneLineVoxpakMessage(run.voxpakMessages, run.exitStatus)});
+                                  OneLineVoxpakMessage(run.voxpakMessages)});
     } else if (ClipWasShortened(clipPath)) {
       findings.shortened.push_back(ExpectedClipName(run.waveName));
     }

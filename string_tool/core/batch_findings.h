@@ -15,10 +15,10 @@ namespace quillmend {
 
 // One selected wave file and what became of its Voxpak run.
 struct WaveRun {
+  std::string folder;          // where the wave is, ending in a separator
   std::string waveName;        // as selected, without its folder
   bool attempted = false;      // its run was started and waited for
   ClipFileState clipBefore;    // its clip file just before the run
-  int exitStatus = 0;          // of the run, when attempted
   std::string voxpakMessages;  // what the run wrote on its error stream
 };
 
@@ -49,11 +49,10 @@ std::string ExpectedClipPath(std::string_view batchFolder, std::string_view wave
 // readable now or is still the file from before the run; shortened when the
 // clip says its wave held more than Voxpak compresses. The runs that were not
 // attempted are listed only when the batch was cancelled.
-BatchFindings CheckBatch(std::string_view batchFolder, const std::vector<WaveRun>& runs,
-                         bool cancelled);
+BatchFindings CheckBatch(const std::vector<WaveRun>& runs, bool cancelled);
 
-// Voxpak's error stream as one line: its lines joined by " / ", or what is
-// known of a run that said nothing.
-std::string OneLineVoxpakMessage(const std::string& messages, int exitStatus);
+// Voxpak's error stream as one line: its lines joined by " / ", or a line
+// saying that it said nothing.
+std::string OneLineVoxpakMessage(const std::string& messages);
 
 }  // namespace quillmend

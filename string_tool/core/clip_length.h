@@ -12,8 +12,8 @@ namespace quillmend {
 inline constexpr std::uint32_t kLongestCompressedWaveBytes = 80960;
 
 // True when the clip's header says that its wave held more data bytes than
-// were compressed; false for a whole clip and for a file too short to hold
-// a header.
+// were compressed; false for a whole clip and for a file that is not a clip
+// (too short for a header, or not as long as its header says).
 bool ClipWasShortened(const std::string& clipPath);
 
 }  // namespace quillmend

@@ -162,12 +162,11 @@ TEST(ReportText, ListsMissingClipsWithVoxpaksMessageThenTheOtherLists) {
 
 TEST(OneLineVoxpakMessage, JoinsTheLinesOrSaysThatThereWereNone) {
   using quillmend::OneLineVoxpakMessage;
-  EXPECT_EQ(OneLineVoxpakMessage("Not a wave file\r\nFailed to parse a.wav\r\n", 1),
+  EXPECT_EQ(OneLineVoxpakMessage("Not a wave file\r\nFailed to parse a.wav\r\n"),
             "Not a wave file / Failed to parse a.wav");
-  EXPECT_EQ(OneLineVoxpakMessage("one line without an end", 1), "one line without an end");
-  EXPECT_EQ(OneLineVoxpakMessage("\r\n\n", 3),
-            "Voxpak wrote no clip and no message (exit status 3).");
-  EXPECT_EQ(OneLineVoxpakMessage("", 0), "Voxpak wrote no clip and no message (exit status 0).");
+  EXPECT_EQ(OneLineVoxpakMessage("one line without an end"), "one line without an end");
+  EXPECT_EQ(OneLineVoxpakMessage("\r\n\n"), "Voxpak wrote no clip and no message.");
+  EXPECT_EQ(OneLineVoxpakMessage(""), "Voxpak wrote no clip and no message.");
 }
 
 }  // namespace

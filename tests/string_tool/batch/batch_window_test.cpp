@@ -250,7 +250,7 @@ class BatchWindows : public ::testing::Test {
               1);
     EXPECT_FALSE(messages.empty());
     return wave.substr(0, wave.size() - 4) + ".lh (" + wave +
-           "): " + quillmend::OneLineVoxpakMessage(messages, 1) + "\r\n";
+           "): " + quillmend::OneLineVoxpakMessage(messages) + "\r\n";
   }
 
   std::string ReportPath() const { return sounds_ + kReport; }
@@ -570,7 +570,7 @@ TEST_F(BatchWindows, CancelEndsTheBatchOnceTheRunningFileIsDone) {
                                  kErrorsReported + ReportPath());
   ExpectBatchOver();
   EXPECT_TRUE(held.NoFurtherRunStarted());
-  const std::string silent = "Voxpak wrote no clip and no message (exit status 0).\r\n";
+  const std::string silent = "Voxpak wrote no clip and no message.\r\n";
   EXPECT_EQ(ReadTestFile(ReportPath()), "a.lh (a.wav): " + silent + "b.lh (b.wav): " + silent +
                                             "Not attempted, the batch was cancelled: c.wav, d.wav\r\n");
 }

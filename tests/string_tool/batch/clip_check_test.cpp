@@ -35,7 +35,8 @@ class ClipCheck : public ::testing::Test {
   std::vector<quillmend::WaveRun> RunsBefore(const std::vector<std::string>& waveNames) const {
     std::vector<quillmend::WaveRun> runs;
     for (const auto& name : waveNames) {
-      runs.push_back({.waveName = name,
+      runs.push_back({.folder = Folder(),
+                      .waveName = name,
                       .attempted = true,
                       .clipBefore = ReadClipFileState(quillmend::ExpectedClipPath(Folder(), name))});
     }
@@ -45,7 +46,7 @@ class ClipCheck : public ::testing::Test {
   std::vector<std::string> MissingClipNames(const std::vector<quillmend::WaveRun>& runs,
                                             bool cancelled = false) const {
     std::vector<std::string> names;
-    for (const auto& clip : quillmend::CheckBatch(Folder(), runs, cancelled).missing) {
+    for (const auto& clip : quillmend::CheckBatch(runs, cancelled).missing) {
       names.push_back(clip.clipName);
     }
     return names;
@@ -81,16 +82,16 @@ TEST_F(ClipCheck, LooksOnlyAtTheRunsDoneAndListsTheRestWhenCancelled) {
   auto runs = RunsBefore({"a.wav", "b.wav", "c.wav"});
   runs[1].attempted = runs[2].attempted = false;
   runs[0].voxpakMessages = "Failed to parse a.wav\r\n";
-  const auto stopped = quillmend::CheckBatch(Folder(), runs, false);
+  const auto stopped = quillmend::CheckBatch(runs, false);
   EXPECT_EQ(stopped.runsDone, 1u);
   ASSERT_EQ(stopped.missing.size(), 1u);
   EXPECT_EQ(stopped.missing[0], (quillmend::MissingClip{"a.lh", "a.wav", "Failed to parse a.wav"}));
   EXPECT_TRUE(stopped.notAttempted.empty());
 
-  const auto cancelled = quillmend::CheckBatch(Folder(), runs, true);
+  const auto cancelled = quillmend::CheckBatch(runs, true);
   EXPECT_EQ(cancelled.missing, stopped.missing);
   EXPECT_EQ(cancelled.notAttempted, (std::vector<std::string>{"b.wav", "c.wav"}));
-  EXPECT_EQ(quillmend::CheckBatch(Folder(), {}, true), quillmend::BatchFindings{});
+  EXPECT_EQ(quillmend::CheckBatch({}, true), quillmend::BatchFindings{});
 }
 
 std::string ClipWithCounts(std::uint32_t waveBytes, std::uint32_t streamBytes) {
@@ -104,16 +105,18 @@ std::string ClipWithCounts(std::uint32_t waveBytes, std::uint32_t streamBytes) {
 // The clip header's first count is its wave's whole data length; Voxpak
 // compresses at most 80960 bytes of it.
 TEST_F(ClipCheck, NamesTheClipsOfWavesLongerThanWhatIsCompressed) {
-  const auto runs = RunsBefore({"whole.wav", "longest.wav", "long.wav", "huge.wav", "stub.wav"});
+  const auto runs =
+      RunsBefore({"whole.wav", "longest.wav", "long.wav", "huge.wav", "stub.wav", "text.wav"});
   WriteByReplacing(*this / "whole.lh", ClipWithCounts(16000, 200));
   WriteByReplacing(*this / "longest.lh", ClipWithCounts(80960, 5060));
   WriteByReplacing(*this / "long.lh", ClipWithCounts(80962, 5060));
   WriteByReplacing(*this / "huge.lh", ClipWithCounts(0xFFFFFFFF, 5060));
   WriteByReplacing(*this / "stub.lh", "\x01\x02");
-  const auto findings = quillmend::CheckBatch(Folder(), runs, false);
+  WriteByReplacing(*this / "text.lh", "a text that is no clip at all");
+  const auto findings = quillmend::CheckBatch(runs, false);
   EXPECT_TRUE(findings.missing.empty());
   EXPECT_EQ(findings.shortened, (std::vector<std::string>{"long.lh", "huge.lh"}));
-  EXPECT_EQ(findings.runsDone, 5u);
+  EXPECT_EQ(findings.runsDone, 6u);
 }
 
 TEST_F(ClipCheck, ReadsNothingForAPathThatIsNoFile) {

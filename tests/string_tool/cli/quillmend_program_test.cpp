@@ -221,7 +221,8 @@ TEST_F(QuillmendProgram, ReportsTheClipsThatDidNotAppear) {
             "2 wav files converted.  2 files not converted.\n"
             " Errors reported in file: ParlConvErrors.txt\n");
   EXPECT_EQ(result.standardError, "");
-  EXPECT_EQ(Get("ParlConvErrors.txt"), "junk.lh\r\nold.lh\r\n");
+  EXPECT_EQ(Get("ParlConvErrors.txt"), "junk.lh (junk.wav): Voxpak wrote no clip and no message.\r\n"
+                                      "old.lh (old.wav): Voxpak wrote no clip and no message.\r\n");
   EXPECT_TRUE(Exists("snd/clip.wave.lh"));
   EXPECT_EQ(Get("snd/old.lh"), "a clip from an earlier batch");
 }
