@@ -12,9 +12,12 @@ bool Usable(HANDLE stream) {
 }
 
 // A window program is given no console of its own. Its caller's console is
-// borrowed for the streams that the caller did not hand over.
+// borrowed for the streams that the caller did not hand over. Attaching fails
+// when the process already shares a console (Wine gives a window program its
+// parent's); the console is used either way.
 void BorrowCallersConsole(HANDLE& output, HANDLE& error) {
-  if ((Usable(output) && Usable(error)) || !AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  if (Usable(output) && Usable(error)) return;
+  AttachConsole(ATTACH_PARENT_PROCESS);
   const HANDLE console = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   if (!Usable(output)) output = console;
