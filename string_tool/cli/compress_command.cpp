@@ -2,10 +2,10 @@
 
 #include <optional>
 
+#include "batch_findings.h"
 #include "batch_messages.h"
 #include "batch_report.h"
 #include "clip_file_state.h"
-#include "batch_findings.h"
 #include "voxpak_process.h"
 #include "wave_path.h"
 
@@ -47,12 +47,15 @@ std::vector<WaveRun> RunAll(const std::vector<PlannedRun>& runs, bool voxpakFoun
     WaveRun& wave = waves.emplace_back(WaveRun{.folder = run.wave.folder, .waveName = run.wave.name});
     if (stopped) continue;
     wave.clipBefore = ReadClipFileState(ExpectedClipPath(run.wave.folder, run.wave.name));
-    if (!voxpakFound || !RunToEnd(run.voxpak)) {
+    std::optional<std::string> messages;
+    if (voxpakFound) messages = RunToEnd(run.voxpak);
+    if (!messages) {
       AppendLines(outcome.standardError, run.voxpak.program + ": " + text::kVoxpakNotFound);
       stopped = true;
       continue;
     }
     wave.attempted = true;
+    wave.voxpakMessages = std::move(*messages);
   }
   return waves;
 }

@@ -1,8 +1,9 @@
 // Finding voxpak and running it once on one wave file, without a shell and
 // without a window: the file name reaches voxpak as one argument whatever
-// characters it holds. What voxpak writes is not shown.
+// characters it holds. What voxpak writes is kept for the report, not shown.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -31,8 +32,12 @@ struct VoxpakRun {
 // nullopt when the system can't start a command line that long.
 std::optional<VoxpakRun> PrepareVoxpakRun(const std::string& voxpakFolder, const WavePath& wave);
 
-// Starts the run and waits for it to end, however long it takes; false when
-// it could not be started.
-bool RunToEnd(const VoxpakRun& run);
+// The most of voxpak's messages that is kept for one run.
+inline constexpr std::size_t kKeptVoxpakMessageBytes = 4096;
+
+// Starts the run and waits for it to end, however long it takes. Gives what
+// voxpak wrote on its output and error streams (its beginning, at most
+// kKeptVoxpakMessageBytes), or nullopt when it could not be started.
+std::optional<std::string> RunToEnd(const VoxpakRun& run);
 
 }  // namespace quillmend::cli

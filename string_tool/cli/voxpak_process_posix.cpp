@@ -1,10 +1,10 @@
-#include <fcntl.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <filesystem>
 
 #include "voxpak_process.h"
@@ -40,11 +40,14 @@ std::optional<VoxpakRun> PrepareVoxpakRun(const std::string& voxpakFolder, const
   return VoxpakRun{voxpakFolder + VoxpakFileName(), wave.Joined(), {}};
 }
 
-bool RunToEnd(const VoxpakRun& run) {
+std::optional<std::string> RunToEnd(const VoxpakRun& run) {
+  // A file, not a pipe: voxpak never waits for us to read.
+  std::FILE* messages = std::tmpfile();
+  if (messages == nullptr) return std::nullopt;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, fileno(messages), STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, fileno(messages), STDERR_FILENO);
 
   std::string program = run.program;
   std::string option = "-c";
@@ -53,12 +56,19 @@ bool RunToEnd(const VoxpakRun& run) {
   pid_t child = 0;
   const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return false;
-
+  if (spawned != 0) {
+    std::fclose(messages);
+    return std::nullopt;
+  }
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  return true;
+
+  std::string text(kKeptVoxpakMessageBytes, '\0');
+  std::rewind(messages);
+  text.resize(std::fread(text.data(), 1, text.size(), messages));
+  std::fclose(messages);
+  return text;
 }
 
 }  // namespace quillmend::cli

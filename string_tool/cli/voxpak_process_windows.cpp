@@ -46,20 +46,46 @@ std::optional<VoxpakRun> PrepareVoxpakRun(const std::string& voxpakFolder, const
   return VoxpakRun{voxpakFolder + VoxpakFileName(), wave.Joined(), std::move(*commandLine)};
 }
 
-bool RunToEnd(const VoxpakRun& run) {
+std::optional<std::string> RunToEnd(const VoxpakRun& run) {
+  // A file, not a pipe: voxpak never waits for us to read. It goes with its
+  // last handle.
+  char folder[MAX_PATH + 1];
+  char path[MAX_PATH + 1];
+  const DWORD folderLength = GetTempPathA(sizeof folder, folder);
+  if (folderLength == 0 || folderLength >= sizeof folder || GetTempFileNameA(folder, "qvx", 0, path) == 0) {
+    return std::nullopt;
+  }
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  const HANDLE messages = CreateFileA(path, GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherited,
+                                      CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (messages == INVALID_HANDLE_VALUE) {
+    DeleteFileA(path);
+    return std::nullopt;
+  }
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = messages;
+  startup.hStdError = messages;
   PROCESS_INFORMATION process{};
   std::string commandLine = run.commandLine;
-  // No handles are inherited and no window is made: voxpak's messages go nowhere.
-  if (!CreateProcessA(run.program.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+  if (!CreateProcessA(run.program.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
                       CREATE_NO_WINDOW, nullptr, nullptr, &startup, &process)) {
-    return false;
+    CloseHandle(messages);
+    return std::nullopt;
   }
   CloseHandle(process.hThread);
   WaitForSingleObject(process.hProcess, INFINITE);
   CloseHandle(process.hProcess);
-  return true;
+
+  std::string text(kKeptVoxpakMessageBytes, '\0');
+  DWORD read = 0;
+  SetFilePointer(messages, 0, nullptr, FILE_BEGIN);
+  if (!ReadFile(messages, text.data(), static_cast<DWORD>(text.size()), &read, nullptr)) read = 0;
+  text.resize(read);
+  CloseHandle(messages);
+  return text;
 }
 
 }  // namespace quillmend::cli

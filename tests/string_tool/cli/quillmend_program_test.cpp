@@ -221,8 +221,10 @@ TEST_F(QuillmendProgram, ReportsTheClipsThatDidNotAppear) {
             "2 wav files converted.  2 files not converted.\n"
             " Errors reported in file: ParlConvErrors.txt\n");
   EXPECT_EQ(result.standardError, "");
-  EXPECT_EQ(Get("ParlConvErrors.txt"), "junk.lh (junk.wav): Voxpak wrote no clip and no message.\r\n"
-                                      "old.lh (old.wav): Voxpak wrote no clip and no message.\r\n");
+  // Each line gives what voxpak said about the file; it said nothing on the console.
+  EXPECT_EQ(Get("ParlConvErrors.txt"),
+            "junk.lh (junk.wav): No WAVE in file snd/junk.wav / Failed to parse snd/junk.wav\r\n"
+            "old.lh (old.wav): No WAVE in file snd/old.wav / Failed to parse snd/old.wav\r\n");
   EXPECT_TRUE(Exists("snd/clip.wave.lh"));
   EXPECT_EQ(Get("snd/old.lh"), "a clip from an earlier batch");
 }
