@@ -31,7 +31,7 @@ class FrameDecoder {
 };
 
 // What a row of the report stands for, so that the verdicts can find it.
-enum class RowRole { kOursCore, kOursPipeline, kOursCorePlain, kReference, kReferencePlain, kAnchor };
+enum class RowRole { kOursCore, kOursPipeline, kOursPipelinePlain, kOursCorePlain, kReference, kReferencePlain, kAnchor };
 
 struct RowLabel {
   std::string label;

@@ -48,6 +48,23 @@ class OurPipelineDecoder final : public FrameDecoder {
     std::array<std::int16_t, kFrameSamples> synthesis;
     std::array<std::uint8_t, kOutputBytesPerFrame> bytes;
     decoder_.DecodeFrame(packet.first<kFrameBytes>(), synthesis);
+    output_stage_.ProcessFrame(synthesis, decoder_.Envelope(), bytes);
+    WriteEightBit(bytes, output);
+  }
+
+ private:
+  speech_codec::Decoder decoder_;
+  speech_codec::OutputStage output_stage_;
+};
+
+// The pipeline with our output stage told nothing of the envelope: our own
+// resampler and plain rounding, what the shaping is measured against.
+class OurPlainPipelineDecoder final : public FrameDecoder {
+ public:
+  void Decode(std::span<const std::uint8_t> packet, std::span<std::int16_t> output) override {
+    std::array<std::int16_t, kFrameSamples> synthesis;
+    std::array<std::uint8_t, kOutputBytesPerFrame> bytes;
+    decoder_.DecodeFrame(packet.first<kFrameBytes>(), synthesis);
     output_stage_.ProcessFrame(synthesis, bytes);
     WriteEightBit(bytes, output);
   }
@@ -79,11 +96,14 @@ Codec MakeOurCodec() {
                       RowLabel{"ours: core + plain 8-bit", RowRole::kOursCorePlain}};
   DecoderVariant pipeline{kOutputRate, kOutputBytesPerFrame, [] { return std::make_unique<OurPipelineDecoder>(); },
                           RowLabel{"ours: pipeline (22050 Hz 8-bit)", RowRole::kOursPipeline}, std::nullopt};
+  DecoderVariant plain_pipeline{kOutputRate, kOutputBytesPerFrame,
+                                [] { return std::make_unique<OurPlainPipelineDecoder>(); },
+                                RowLabel{"ours: pipeline, plain rounding", RowRole::kOursPipelinePlain}, std::nullopt};
   return Codec{.name = "ours",
                .frame_samples = kFrameSamples,
                .max_packet_bytes = kFrameBytes,
                .make_encoder = [] { return std::make_unique<OurEncoder>(); },
-               .decoders = {std::move(core), std::move(pipeline)}};
+               .decoders = {std::move(core), std::move(pipeline), std::move(plain_pipeline)}};
 }
 
 DecoderVariant OurOutputStageOnInput() {
@@ -104,7 +124,7 @@ SilenceCheck CheckOurSilence() {
     std::array<std::uint8_t, kOutputBytesPerFrame> bytes;
     encoder.EncodeFrame(silence, frame);
     decoder.DecodeFrame(frame, synthesis);
-    output_stage.ProcessFrame(synthesis, bytes);
+    output_stage.ProcessFrame(synthesis, decoder.Envelope(), bytes);
     check.core_silent = check.core_silent && std::all_of(synthesis.begin(), synthesis.end(), [](auto s) { return s == 0; });
     check.output_silent = check.output_silent && std::all_of(bytes.begin(), bytes.end(), [](auto b) { return b == 128; });
   }

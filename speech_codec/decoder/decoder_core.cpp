@@ -18,6 +18,7 @@ void DecoderCore::DecodeFrame(const FrameParameters& parameters, std::span<float
   const LsfVector lsf = lsf_predictor_.Decode(tables_.lsf, parameters);
   for (int s = 0; s < kSubframes; ++s) {
     const LpcCoefficients lpc = LsfToLpc(InterpolateLsf(previous_lsf_, lsf, s));
+    subframe_lpc_[s] = lpc;
     const int lag_thirds = s % 2 == 0 ? DecodeAbsoluteLag(parameters.pitch_lag[s])
                                       : DecodeRelativeLag(parameters.pitch_lag[s], previous_lag_thirds_);
     previous_lag_thirds_ = lag_thirds;

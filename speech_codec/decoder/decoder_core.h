@@ -17,6 +17,8 @@ class DecoderCore {
   explicit DecoderCore(const CodecTables& tables, bool postfilter = true);
   // out: 160 samples, within the 16-bit range.
   void DecodeFrame(const FrameParameters& parameters, std::span<float, kFrameSamples> output);
+  // The LPC polynomial of each subframe of the frame last decoded.
+  const std::array<LpcCoefficients, kSubframes>& SubframeLpc() const { return subframe_lpc_; }
 
  private:
   const CodecTables& tables_;
@@ -29,6 +31,7 @@ class DecoderCore {
   int previous_lag_thirds_ = 3 * 40;
   FilterMemory synthesis_memory_{};
   Postfilter postfilter_;
+  std::array<LpcCoefficients, kSubframes> subframe_lpc_{};
 };
 
 }  // namespace speech_codec

@@ -74,7 +74,8 @@ void DecodePending(DecoderInstance& instance, std::uint8_t* output) {
   std::array<std::int16_t, kFrameSamples> synthesis;
   instance.decoder.DecodeFrame(std::span<const std::uint8_t, kFrameBytes>(instance.pending.data(), kFrameBytes),
                                synthesis);
-  instance.output_stage.ProcessFrame(synthesis, std::span<std::uint8_t, kOutputBytesPerFrame>(output, kOutputBytesPerFrame));
+  instance.output_stage.ProcessFrame(synthesis, instance.decoder.Envelope(),
+                                     std::span<std::uint8_t, kOutputBytesPerFrame>(output, kOutputBytesPerFrame));
 }
 
 // One call of either direction: gathers the offered bytes and, when they

@@ -1,35 +1,26 @@
-// The 8-bit output stage: rounds 16-bit-scaled samples to unsigned 8-bit
-// with error feedback, so that the rounding noise is shaped away from the
-// speech band into the band above 4 kHz, where the 8 kHz source has nothing.
-// The noise transfer function B(z) / A(z) has its zeros on the unit circle
-// inside the speech band and its poles at the same angles closer to the
-// origin: that bounds its gain above 4 kHz (about +10 dB) instead of letting
-// it peak near the top of the band as zeros alone would. Exact silence stays
-// exact silence (128) and clears the feedback.
+// Rounding to unsigned 8-bit samples with error feedback: the output's
+// rounding noise is the white quantisation error filtered by the noise
+// transfer function H(z) = 1 + sum h_k z^-k that the caller gives for each
+// run of samples (shaping_filter_design.h); an all-zero filter is plain
+// rounding to the nearest step. The past errors carry over from run to run.
+// Exact silence stays exact silence (128) and clears the feedback.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <span>
 
-#include "speech_codec.h"
+#include "output/shaping_filter_design.h"
 
 namespace speech_codec {
 
 class NoiseShapingQuantiser {
  public:
-  NoiseShapingQuantiser();
-  void Process(std::span<const float, kOutputBytesPerFrame> samples,
-               std::span<std::uint8_t, kOutputBytesPerFrame> output);
+  // samples: in, on the 16-bit scale; output: out, as many bytes.
+  void Process(std::span<const float> samples, const ShapingFilter& filter, std::span<std::uint8_t> output);
 
  private:
-  static constexpr int kOrder = 6;
-  // The noise transfer minus one, (B(z) - A(z)) / A(z), runs on the past
-  // errors: feedback = sum error_weights_k e[n-k] - sum pole_weights_k
-  // feedback[n-k], k = 1 .. kOrder.
-  std::array<float, kOrder> error_weights_{};  // b_k - a_k
-  std::array<float, kOrder> pole_weights_{};   // a_k
-  std::array<float, kOrder> past_errors_{};    // newest first
-  std::array<float, kOrder> past_feedback_{};  // newest first
+  std::array<float, kShapingOrder> past_errors_{};  // newest first
 };
 
 }  // namespace speech_codec

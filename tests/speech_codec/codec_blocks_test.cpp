@@ -13,7 +13,6 @@
 #include "encoder/gain_quantisation.h"
 #include "encoder/lpc_analysis.h"
 #include "encoder/lsf_quantisation.h"
-#include "output/noise_shaping_quantiser.h"
 #include "output/resampler.h"
 #include "speech_codec.h"
 
@@ -193,59 +192,6 @@ TEST(Resampler, KeepsAConstantAndSilenceExactly) {
   const auto constant = ResampleFrames(std::vector<float>(3 * kFrameSamples, 1000.0f));
   for (std::size_t m = 2 * kOutputBytesPerFrame; m < constant.size(); ++m) EXPECT_NEAR(constant[m], 1000.0f, 0.01f);
   for (float value : ResampleFrames(std::vector<float>(3 * kFrameSamples, 0.0f))) EXPECT_EQ(value, 0.0f);
-}
-
-TEST(NoiseShapingQuantiser, SilenceIsExactlyMidScaleAndLoudSamplesClip) {
-  NoiseShapingQuantiser quantiser;
-  std::array<float, kOutputBytesPerFrame> input;
-  std::array<std::uint8_t, kOutputBytesPerFrame> output;
-  for (std::size_t n = 0; n < input.size(); ++n) input[n] = 3000.0f * std::sin(0.3 * n);
-  quantiser.Process(input, output);
-  input.fill(0.0f);
-  quantiser.Process(input, output);
-  for (auto byte : output) EXPECT_EQ(byte, 128);
-  input.fill(1e6f);
-  quantiser.Process(input, output);
-  for (auto byte : output) EXPECT_EQ(byte, 255);
-}
-
-// The shaped rounding noise is much weaker below 4 kHz than plain rounding's,
-// and the price above 4.5 kHz (the hiss) stays bounded.
-TEST(NoiseShapingQuantiser, MovesRoundingNoiseOutOfTheSpeechBandWithBoundedHiss) {
-  NoiseShapingQuantiser quantiser;
-  const int frames = 40;
-  std::vector<double> error;
-  std::array<float, kOutputBytesPerFrame> input;
-  std::array<std::uint8_t, kOutputBytesPerFrame> output;
-  for (int f = 0; f < frames; ++f) {
-    for (int n = 0; n < kOutputBytesPerFrame; ++n) input[n] = 2000.0f * std::sin(0.05 * (f * 441 + n)) + 37.0f;
-    quantiser.Process(input, output);
-    for (int n = 0; n < kOutputBytesPerFrame; ++n) error.push_back((output[n] - 128) - input[n] / 256.0);
-  }
-  // Noise power from low_hz to high_hz by a DFT over the error.
-  auto band_power = [&](const auto& e, double low_hz, double high_hz) {
-    double power = 0.0;
-    const int N = static_cast<int>(e.size());
-    for (int k = std::max(1, static_cast<int>(N * low_hz / 22050)); k < N * high_hz / 22050; k += 7) {
-      double re = 0, im = 0;
-      for (int n = 0; n < N; ++n) {
-        re += e[n] * std::cos(2 * std::numbers::pi * k * n / N);
-        im += e[n] * std::sin(2 * std::numbers::pi * k * n / N);
-      }
-      power += re * re + im * im;
-    }
-    return power;
-  };
-  std::vector<double> plain;
-  for (int f = 0; f < frames; ++f) {
-    for (int n = 0; n < kOutputBytesPerFrame; ++n) {
-      const double x = (2000.0 * std::sin(0.05 * (f * 441 + n)) + 37.0) / 256.0;
-      plain.push_back(std::nearbyint(x) - x);
-    }
-  }
-  EXPECT_LT(band_power(error, 0, 4000), band_power(plain, 0, 4000) / 10.0);
-  // No more than 12 dB above plain rounding's white noise.
-  EXPECT_LT(band_power(error, 4500, 11025), band_power(plain, 4500, 11025) * 16.0);
 }
 
 }  // namespace

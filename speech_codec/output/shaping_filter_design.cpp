@@ -1,0 +1,160 @@
+#include "output/shaping_filter_design.h"
+
+#include <algorithm>
+
+#include "common/portable_math.h"
+
+namespace speech_codec {
+namespace {
+
+constexpr int kGridPoints = 128;
+constexpr double kOutputRate = 22050.0;
+constexpr double kGridStepHz = kOutputRate / 2.0 / kGridPoints;
+constexpr double kSynthesisBandHz = 3800.0;  // the resampler passes nothing above
+constexpr double kSynthesisRate = 8000.0;
+constexpr double kEnvelopeExpansion = 0.92;
+constexpr double kMaskOffsetDb = 18.0;
+constexpr double kLowerSlopeDbPerBark = 27.0;  // masking of lower frequencies
+constexpr double kUpperSlopeDbPerBark = 12.0;  // masking of higher frequencies
+constexpr double kFullScaleSineDbSpl = 85.0;
+constexpr double kStepsPerUnit = 1.0 / 256.0;  // 8-bit steps per 16-bit unit
+// Below this mean square (in 16-bit units; a quarter of a step RMS) the
+// subframe is rounded plainly.
+constexpr double kShapingFloorPower = 64.0 * 64.0;
+constexpr double kMaxNoiseGainDb = 10.0;
+constexpr double kWhiteNoiseCorrection = 1e-3;
+
+constexpr double kLog2Of10 = 3.321928094887362;
+double DbToPower(double db) { return PortableExp2(db * kLog2Of10 / 10.0); }
+
+// Traunmueller's rational approximation of the Bark scale.
+double Bark(double hz) { return 26.81 * hz / (1960.0 + hz) - 0.53; }
+
+// Terhardt's threshold in quiet of a tone, dB SPL.
+double ThresholdInQuietDb(double hz) {
+  const double khz = std::max(hz, 20.0) / 1000.0;
+  const double log2_khz = PortableLog2(khz);
+  const double d = khz - 3.3;
+  return 3.64 * PortableExp2(-0.8 * log2_khz) - 6.5 * PortableExp2(-0.6 * d * d / 0.6931471805599453) +
+         1e-3 * khz * khz * khz * khz;
+}
+
+struct Tables {
+  // Grid point i at (i + 0.5) * kGridStepHz.
+  int synthesis_points = 0;  // the points below kSynthesisBandHz
+  std::array<std::array<double, kEnvelopeOrder>, kGridPoints> envelope_cos{};  // cos(k w8), k = 1..10
+  std::array<std::array<double, kEnvelopeOrder>, kGridPoints> envelope_sin{};
+  std::array<std::array<double, kShapingOrder + 1>, kGridPoints> output_cos{};  // cos(k w), k = 0..P
+  std::array<double, kGridPoints> lower_step{};  // spreading from point i+1 down to i
+  std::array<double, kGridPoints> upper_step{};  // spreading from point i-1 up to i
+  std::array<double, kGridPoints> quiet_threshold{};  // steps^2 in a critical band
+
+  Tables() {
+    // The power of a full-scale sine, in steps^2, plays at kFullScaleSineDbSpl.
+    const double full_scale_power = 32768.0 * 32768.0 / 2.0 * kStepsPerUnit * kStepsPerUnit;
+    for (int i = 0; i < kGridPoints; ++i) {
+      const double hz = (i + 0.5) * kGridStepHz;
+      if (hz < kSynthesisBandHz) synthesis_points = i + 1;
+      for (int k = 1; k <= kEnvelopeOrder; ++k) {
+        const double angle = 2.0 * kPi * hz * k / kSynthesisRate;
+        envelope_cos[i][k - 1] = PortableCosine(angle);
+        envelope_sin[i][k - 1] = PortableSine(angle);
+      }
+      for (int k = 0; k <= kShapingOrder; ++k) output_cos[i][k] = PortableCosine(2.0 * kPi * hz * k / kOutputRate);
+      quiet_threshold[i] = full_scale_power * DbToPower(ThresholdInQuietDb(hz) - kFullScaleSineDbSpl);
+      if (i > 0) {
+        const double bark_step = Bark(hz) - Bark(hz - kGridStepHz);
+        upper_step[i] = DbToPower(-kUpperSlopeDbPerBark * bark_step);
+        lower_step[i - 1] = DbToPower(-kLowerSlopeDbPerBark * bark_step);
+      }
+    }
+  }
+};
+
+const Tables& DesignTables() {
+  static const Tables tables;
+  return tables;
+}
+
+// The masking threshold at each grid point, steps^2 per critical band.
+std::array<double, kGridPoints> MaskingThreshold(const std::array<float, kEnvelopeOrder>& lpc, double power_steps) {
+  const Tables& t = DesignTables();
+  std::array<double, kGridPoints> energy{};
+  double total = 0.0;
+  for (int i = 0; i < t.synthesis_points; ++i) {
+    double re = 1.0, im = 0.0, factor = 1.0;
+    for (int k = 0; k < kEnvelopeOrder; ++k) {
+      factor *= kEnvelopeExpansion;
+      re += factor * lpc[k] * t.envelope_cos[i][k];
+      im -= factor * lpc[k] * t.envelope_sin[i][k];
+    }
+    energy[i] = 1.0 / std::max(re * re + im * im, 1e-9);
+    total += energy[i];
+  }
+  for (int i = 0; i < t.synthesis_points; ++i) energy[i] *= power_steps / total;
+  // Spread up and down the Bark scale by two one-pole recursions.
+  std::array<double, kGridPoints> up{}, down{};
+  for (int i = 0; i < kGridPoints; ++i) up[i] = energy[i] + (i > 0 ? up[i - 1] * t.upper_step[i] : 0.0);
+  for (int i = kGridPoints - 1; i >= 0; --i) {
+    down[i] = energy[i] + (i + 1 < kGridPoints ? down[i + 1] * t.lower_step[i] : 0.0);
+  }
+  const double offset = DbToPower(-kMaskOffsetDb);
+  std::array<double, kGridPoints> threshold{};
+  for (int i = 0; i < kGridPoints; ++i) {
+    threshold[i] = std::max((up[i] + down[i] - energy[i]) * offset, t.quiet_threshold[i]);
+  }
+  return threshold;
+}
+
+// The prediction-error filter of the autocorrelation r by Levinson's
+// recursion; it stops at the last order whose reflection is below 1.
+std::array<double, kShapingOrder + 1> PredictionErrorFilter(const std::array<double, kShapingOrder + 1>& r) {
+  std::array<double, kShapingOrder + 1> a{};
+  a[0] = 1.0;
+  double error = r[0];
+  for (int m = 1; m <= kShapingOrder && error > 0.0; ++m) {
+    double acc = r[m];
+    for (int k = 1; k < m; ++k) acc += a[k] * r[m - k];
+    const double reflection = -acc / error;
+    if (!(reflection > -0.9999 && reflection < 0.9999)) break;
+    std::array<double, kShapingOrder + 1> next = a;
+    for (int k = 1; k < m; ++k) next[k] = a[k] + reflection * a[m - k];
+    next[m] = reflection;
+    a = next;
+    error *= 1.0 - reflection * reflection;
+  }
+  return a;
+}
+
+}  // namespace
+
+ShapingFilter DesignShapingFilter(const std::array<float, kEnvelopeOrder>& lpc, float power) {
+  ShapingFilter filter{};
+  if (!(power >= kShapingFloorPower)) return filter;
+  const Tables& t = DesignTables();
+  const std::array<double, kGridPoints> threshold =
+      MaskingThreshold(lpc, static_cast<double>(power) * kStepsPerUnit * kStepsPerUnit);
+  std::array<double, kShapingOrder + 1> r{};
+  for (int i = 0; i < kGridPoints; ++i) {
+    const double weight = 1.0 / threshold[i];
+    for (int k = 0; k <= kShapingOrder; ++k) r[k] += weight * t.output_cos[i][k];
+  }
+  r[0] *= 1.0 + kWhiteNoiseCorrection;
+  std::array<double, kShapingOrder + 1> a = PredictionErrorFilter(r);
+  // Bound the noise power gain by widening the filter's bandwidth.
+  const double max_gain = DbToPower(kMaxNoiseGainDb);
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    double gain = 0.0;
+    for (double c : a) gain += c * c;
+    if (gain <= max_gain) break;
+    double factor = 1.0;
+    for (int k = 1; k <= kShapingOrder; ++k) {
+      factor *= 0.9;
+      a[k] *= factor;
+    }
+  }
+  for (int k = 0; k < kShapingOrder; ++k) filter[k] = static_cast<float>(a[k + 1]);
+  return filter;
+}
+
+}  // namespace speech_codec

@@ -1,0 +1,38 @@
+// Design of the 8-bit stage's noise transfer function for one subframe,
+// from the decoded envelope: where the speech masks noise, and so where the
+// rounding noise may go.
+//
+// The envelope 1/|A|^2 (bandwidth-expanded) is evaluated on a grid of
+// 128 frequencies from 0 to 11025 Hz, scaled to the subframe's power; the
+// band above 4 kHz, which the 8 kHz synthesis does not reach, holds
+// nothing. Its masking threshold is the envelope spread over the Bark scale
+// (27 dB per Bark towards lower frequencies, 12 dB towards higher ones),
+// lowered by a fixed offset, and never below the threshold in quiet of a
+// listener who hears a full-scale sine at 85 dB SPL. The noise transfer
+// function H(z) = 1 + sum h_k z^-k that makes the least noise power weighted
+// by the inverse threshold (per critical band, the noise-to-mask ratio) is
+// the prediction-error filter of that weighting: the Levinson recursion on
+// its cosine transform gives it, minimum phase, so that the noise follows
+// the threshold's shape. Its noise power gain, sum of (1, h_k^2), is bounded.
+//
+// A subframe below a quarter of a step RMS gets no shaping at all: plain
+// rounding. (The output stage also rounds plainly every run of samples that
+// plain rounding turns into exact silence, so that shaping never dithers
+// low-level synthesis into hiss.)
+#pragma once
+
+#include <array>
+
+#include "speech_codec.h"
+
+namespace speech_codec {
+
+inline constexpr int kShapingOrder = 12;
+// h_1 .. h_P of the noise transfer function; all zero is plain rounding.
+using ShapingFilter = std::array<float, kShapingOrder>;
+
+// lpc: a_1 .. a_10 of the subframe's A(z) at 8000 Hz; power: the
+// subframe's mean square on the 16-bit scale.
+ShapingFilter DesignShapingFilter(const std::array<float, kEnvelopeOrder>& lpc, float power);
+
+}  // namespace speech_codec

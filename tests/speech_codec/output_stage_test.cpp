@@ -1,0 +1,144 @@
+// The 8-bit output stage: exact silence, low-level synthesis left silent as
+// plain rounding leaves it, the shaped noise kept out of the empty band
+// above 4 kHz, a bounded shaping filter, and the same bytes every time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "output/noise_shaping_quantiser.h"
+#include "output/shaping_filter_design.h"
+#include "speech_codec.h"
+
+namespace speech_codec {
+namespace {
+
+// Formants at 500 and 1500 Hz: A(z) of two resonances of radius 0.95.
+std::array<float, kEnvelopeOrder> TwoFormants() {
+  std::array<double, 5> a{1.0};
+  int degree = 0;
+  for (double hz : {500.0, 1500.0}) {
+    const double c = -2.0 * 0.95 * std::cos(2.0 * std::numbers::pi * hz / 8000.0), r2 = 0.95 * 0.95;
+    for (int k = degree + 2; k >= 2; --k) a[k] += c * a[k - 1] + r2 * a[k - 2];
+    a[1] += c * a[0];
+    degree += 2;
+  }
+  std::array<float, kEnvelopeOrder> lpc{};
+  for (int k = 0; k < 4; ++k) lpc[k] = static_cast<float>(a[k + 1]);
+  return lpc;
+}
+
+SpectralEnvelope FormantEnvelope() {
+  SpectralEnvelope envelope;
+  envelope.fill(TwoFormants());
+  return envelope;
+}
+
+// A 150 Hz harmonic series to 3.5 kHz, peak about `amplitude`, frame f.
+std::array<std::int16_t, kFrameSamples> VoicedFrame(int f, double amplitude) {
+  std::array<std::int16_t, kFrameSamples> frame{};
+  for (int n = 0; n < kFrameSamples; ++n) {
+    double value = 0.0;
+    for (int h = 1; h * 150 < 3500; ++h) {
+      value += amplitude / (2.0 * h) * std::sin(2.0 * std::numbers::pi * 150.0 * h * (f * kFrameSamples + n) / 8000.0);
+    }
+    frame[n] = static_cast<std::int16_t>(std::lround(value));
+  }
+  return frame;
+}
+
+std::vector<std::uint8_t> Expand(const std::vector<std::array<std::int16_t, kFrameSamples>>& frames,
+                                 const SpectralEnvelope* envelope) {
+  OutputStage stage;
+  std::vector<std::uint8_t> bytes;
+  for (const auto& frame : frames) {
+    std::array<std::uint8_t, kOutputBytesPerFrame> out;
+    if (envelope != nullptr) {
+      stage.ProcessFrame(frame, *envelope, out);
+    } else {
+      stage.ProcessFrame(frame, out);
+    }
+    bytes.insert(bytes.end(), out.begin(), out.end());
+  }
+  return bytes;
+}
+
+// Power of the bytes (around 128) from low_hz to high_hz, by a DFT.
+double BandPower(const std::vector<std::uint8_t>& bytes, std::size_t begin, std::size_t length, double low_hz,
+                 double high_hz) {
+  double power = 0.0;
+  for (auto k = static_cast<std::size_t>(length * low_hz / 22050.0); k < length * high_hz / 22050.0; ++k) {
+    double re = 0.0, im = 0.0;
+    for (std::size_t n = 0; n < length; ++n) {
+      const double angle = 2.0 * std::numbers::pi * static_cast<double>(k * n) / static_cast<double>(length);
+      re += (bytes[begin + n] - 128.0) * std::cos(angle);
+      im += (bytes[begin + n] - 128.0) * std::sin(angle);
+    }
+    power += re * re + im * im;
+  }
+  return power;
+}
+
+TEST(NoiseShapingQuantiser, SilenceIsExactlyMidScaleAndLoudSamplesClip) {
+  ShapingFilter strong{};
+  strong[0] = -1.5f;
+  strong[1] = 0.8f;
+  for (const ShapingFilter& filter : {ShapingFilter{}, strong}) {
+    NoiseShapingQuantiser quantiser;
+    std::array<float, kOutputBytesPerFrame> input;
+    std::array<std::uint8_t, kOutputBytesPerFrame> output;
+    for (std::size_t n = 0; n < input.size(); ++n) input[n] = 3000.0f * std::sin(0.3f * n);
+    quantiser.Process(input, filter, output);
+    input.fill(0.0f);
+    quantiser.Process(input, filter, output);
+    for (auto byte : output) EXPECT_EQ(byte, 128);
+    input.fill(1e6f);
+    quantiser.Process(input, filter, output);
+    for (auto byte : output) EXPECT_EQ(byte, 255);
+  }
+}
+
+TEST(ShapingFilterDesign, IsBoundedForSpeechAndPlainForQuietSubframes) {
+  const ShapingFilter loud = DesignShapingFilter(TwoFormants(), 3000.0f * 3000.0f);
+  double gain = 1.0;
+  for (float h : loud) gain += h * h;
+  EXPECT_GT(gain, 1.5);                           // it shapes
+  EXPECT_LE(10.0 * std::log10(gain), 10.0 + 1e-4);  // within its bound
+  EXPECT_EQ(DesignShapingFilter(TwoFormants(), 30.0f * 30.0f), ShapingFilter{});
+  EXPECT_EQ(DesignShapingFilter(TwoFormants(), std::nanf("")), ShapingFilter{});
+}
+
+TEST(OutputStage, SilenceAndLowLevelSynthesisStaySilent) {
+  const SpectralEnvelope envelope = FormantEnvelope();
+  std::vector<std::array<std::int16_t, kFrameSamples>> frames;
+  for (int f = 0; f < 10; ++f) frames.push_back(VoicedFrame(f, 8000.0));
+  // Digital silence, then a 400 Hz tone loud enough to be shaped (85 RMS,
+  // a third of a step) but whose every sample rounds to 0.
+  for (int f = 10; f < 20; ++f) frames.push_back({});
+  for (int f = 20; f < 30; ++f) {
+    auto& frame = frames.emplace_back();
+    for (int n = 0; n < kFrameSamples; ++n) {
+      frame[n] = static_cast<std::int16_t>(std::lround(120.0 * std::sin(2.0 * std::numbers::pi * 400.0 * n / 8000.0)));
+    }
+  }
+  const std::vector<std::uint8_t> bytes = Expand(frames, &envelope);
+  // From the second silent frame on (the first still holds the resampler's
+  // tail of the speech) every byte is 128.
+  for (std::size_t n = 11 * kOutputBytesPerFrame; n < bytes.size(); ++n) ASSERT_EQ(bytes[n], 128) << n;
+}
+
+TEST(OutputStage, KeepsTheNoiseOutOfTheEmptyBandAndRepeatsItself) {
+  const SpectralEnvelope envelope = FormantEnvelope();
+  std::vector<std::array<std::int16_t, kFrameSamples>> frames;
+  for (int f = 0; f < 12; ++f) frames.push_back(VoicedFrame(f, 8000.0));
+  const std::vector<std::uint8_t> shaped = Expand(frames, &envelope);
+  const std::vector<std::uint8_t> plain = Expand(frames, nullptr);
+  EXPECT_EQ(shaped, Expand(frames, &envelope));
+  // Above 4.5 kHz the synthesis has nothing: what is there is rounding noise.
+  const std::size_t begin = 2 * kOutputBytesPerFrame, length = 8 * kOutputBytesPerFrame;
+  EXPECT_LT(BandPower(shaped, begin, length, 4500.0, 11025.0), BandPower(plain, begin, length, 4500.0, 11025.0) / 2.0);
+}
+
+}  // namespace
+}  // namespace speech_codec
