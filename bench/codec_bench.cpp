@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <future>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "our_codec.h"
 #include "reference_codecs.h"
 #include "report.h"
+#include "spectrogram.h"
 #include "variant_scoring.h"
 
 namespace {
@@ -184,6 +186,36 @@ void ScoreQuieterLevels(const std::vector<Codec>& codecs, const Corpus& corpus, 
   }
 }
 
+// The spectrograms of one clip of a few seconds (the first such in name
+// order): the input, our pipeline's output, and our pipeline with plain
+// rounding, so that anyone can see where the 8-bit noise lies.
+void WriteOurSpectrogram(const Corpus& corpus, const std::vector<DecodedVariant>& decoded,
+                         const CorpusReference& reference) {
+  const DecodedVariant* shaped = nullptr;
+  const DecodedVariant* plain = nullptr;
+  for (const DecodedVariant& variant : decoded) {
+    if (!variant.decoder->direct) continue;
+    if (variant.decoder->direct->role == RowRole::kOursPipeline) shaped = &variant;
+    if (variant.decoder->direct->role == RowRole::kOursPipelinePlain) plain = &variant;
+  }
+  if (shaped == nullptr || plain == nullptr) return;
+  std::size_t clip = 0;
+  while (clip + 1 < corpus.files.size() && !(corpus.files[clip].pcm.size() >= 2 * 8000 &&
+                                             corpus.files[clip].pcm.size() <= 6 * 8000)) {
+    ++clip;
+  }
+  const std::vector<double> ours(shaped->outputs[clip].begin(), shaped->outputs[clip].end());
+  const std::vector<double> rounded(plain->outputs[clip].begin(), plain->outputs[clip].end());
+  const std::filesystem::path path = "docs/spectrogram.png";
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  if (WriteSpectrogramPng(path, {reference.at_output_rate[clip], ours, rounded})) {
+    std::printf("\nSpectrogram of %s in %s: the input (top), our 22050 Hz output (middle), our pipeline with plain\n"
+                "rounding (bottom); 0-11025 Hz, 0 to -100 dB of full scale from white to black.\n",
+                corpus.files[clip].name.c_str(), path.string().c_str());
+  }
+}
+
 int Run(const Options& options) {
   CorpusLoad load = LoadCorpus(options.corpus_folder);
   if (!load.ok) {
@@ -210,6 +242,7 @@ int Run(const Options& options) {
                              .seconds = corpus.Seconds(),
                              .runs = options.runs},
               rows, silence);
+  WriteOurSpectrogram(corpus, decoded, reference);
   return 0;
 }
 
