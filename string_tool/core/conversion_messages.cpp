@@ -2,8 +2,36 @@
 
 namespace quillmend::messages {
 
-std::string ExportSummary(unsigned recordCount) {
-  return std::to_string(recordCount) + " records written to text file.";
+// "1 line", "2 lines": a count with its noun.
+static std::string Counted(unsigned count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string ExportSummary(unsigned recordCount, const ExportCounts& counts) {
+  std::string summary = std::to_string(recordCount) + " records written to text file.";
+  if (counts.lines != recordCount) summary += "\n" + Counted(counts.lines, "line", "lines") + " written.";
+  if (counts.absentComingBackEmpty > 0) {
+    summary += "\n" + Counted(counts.absentComingBackEmpty, "absent record", "absent records") +
+               " will come back empty.";
+  }
+  if (counts.emptyComingBackAbsent > 0) {
+    summary += "\n" + Counted(counts.emptyComingBackAbsent, "empty record", "empty records") +
+               " will come back absent.";
+  }
+  if (counts.textsCutAtZeroByte > 0) {
+    summary += "\n" + Counted(counts.textsCutAtZeroByte, "text holds", "texts hold") +
+               " a zero byte: only the part before it was written.";
+  }
+  return summary;
+}
+
+std::string StringFileEndsInRecord(unsigned record) {
+  return "The wch file ends inside the text of record " + std::to_string(record) + ".";
+}
+
+std::string RecordHoldsALineBreak(unsigned record) {
+  return "Record " + std::to_string(record) +
+         " of the wch file holds a line break, which a line of the Text file cannot carry.";
 }
 
 std::string ImportSummary(unsigned recordCount) {

@@ -14,6 +14,7 @@ inline constexpr const char* kTextFileOpenError = "Error opening the Text file."
 
 inline constexpr const char* kIndexFileReadError = "Error reading the wch index file.";
 inline constexpr const char* kTextFileReadError = "Error reading the Text file.";
+inline constexpr const char* kStringFileReadError = "Error reading the wch file.";
 
 inline constexpr const char* kIndexFileWriteError = "Error writing the wch index file.";
 inline constexpr const char* kStringFileWriteError = "Error writing the wch file.";
@@ -39,8 +40,22 @@ inline constexpr const char* kTextFileIsIndexFile = "The Text file is the same f
 inline constexpr const char* kExportSummaryCaption = "wch Text File Generated";
 inline constexpr const char* kImportSummaryCaption = "wch Generated";
 
-// "<count> records written to text file."
-std::string ExportSummary(unsigned recordCount);
+// What an export wrote, and what of the pair its listing cannot bring back.
+struct ExportCounts {
+  unsigned lines = 0;
+  unsigned absentComingBackEmpty = 0;
+  unsigned emptyComingBackAbsent = 0;
+  unsigned textsCutAtZeroByte = 0;
+};
+
+// "<count> records written to text file.", then the number of lines when it
+// differs, then one line for each kind of record that will not come back as
+// it is.
+std::string ExportSummary(unsigned recordCount, const ExportCounts& counts);
+
+// Faults of the pair that the export finds; records count from 0.
+std::string StringFileEndsInRecord(unsigned record);
+std::string RecordHoldsALineBreak(unsigned record);
 // "<count> records written to wch file."
 std::string ImportSummary(unsigned recordCount);
 

@@ -1,44 +1,109 @@
 #include "export_string_file.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "conversion_messages.h"
 #include "index_file.h"
+#include "text_gap_lines.h"
 #include "text_listing_line.h"
 
 namespace quillmend {
+
+namespace {
+
+// Writes the lines of one listing and counts what it could not carry.
+class ListingWriter {
+ public:
+  explicit ListingWriter(ByteSink& listing) : listing_(listing) {}
+
+  bool Present(std::uint32_t record, std::string_view text) {
+    if (!WriteGap(record, false)) return false;
+    textWritten_ = textWritten_ || !text.empty();
+    return WriteLine(record, text);
+  }
+  void WithoutText(TextlessRecord kind) { gap_.push_back(kind); }
+  // Writes the records without text at the end of the pair.
+  bool Finish(std::uint32_t recordCount) { return WriteGap(recordCount, true); }
+
+  messages::ExportCounts Counts() const { return counts_; }
+  void CountTextCutAtZeroByte() { ++counts_.textsCutAtZeroByte; }
+
+ private:
+  // The run of records without text that ends before `next`.
+  bool WriteGap(std::uint32_t next, bool endsThePair) {
+    const GapLines lines = LinesForGap(gap_, textWritten_, endsThePair);
+    const auto first = next - static_cast<std::uint32_t>(gap_.size());
+    gap_.clear();
+    counts_.absentComingBackEmpty += lines.absentComingBackEmpty;
+    counts_.emptyComingBackAbsent += lines.emptyComingBackAbsent;
+    for (const std::uint32_t offset : lines.emptyLines) {
+      if (!WriteLine(first + offset, {})) return false;
+    }
+    return true;
+  }
+  bool WriteLine(std::uint32_t record, std::string_view text) {
+    ++counts_.lines;
+    return WriteListingLine(listing_, record, text);
+  }
+
+  ByteSink& listing_;
+  std::vector<TextlessRecord> gap_;
+  bool textWritten_ = false;
+  messages::ExportCounts counts_;
+};
+
+bool HoldsALineBreak(std::string_view text) {
+  return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+}  // namespace
 
 ConversionOutcome ExportStringFile(ByteSource& indexFile, ByteSource& stringFile,
                                    ByteSink& textListing) {
   const auto recordCount = ReadIndexValue(indexFile);
   if (!recordCount) return ErrorOutcome(messages::kIndexFileReadError);
   // A missing first offset counts as 0; it only sets how long the first text is.
-  std::uint32_t previousEnd = ReadIndexValue(indexFile).value_or(0);
+  const auto firstOffset = ReadIndexValue(indexFile);
+  if (indexFile.HasFailed()) return ErrorOutcome(messages::kIndexFileReadError);
+  std::uint32_t previousEnd = firstOffset.value_or(0);
 
+  ListingWriter lines(textListing);
   // One record may span the whole StringFile, so the buffer holds any record whole.
   std::vector<char> recordText(kMaxIndexValue);
   for (std::uint32_t record = 0; record < *recordCount; ++record) {
     const auto end = ReadIndexValue(indexFile);
     if (!end) return ErrorOutcome(messages::kIndexFileReadError);
     if (*end > previousEnd) {
-      const std::size_t length =
-          stringFile.Read({recordText.data(), static_cast<std::size_t>(*end - previousEnd)});
-      if (length == 0) return ErrorOutcome(messages::kIndexFileReadError);
+      const std::size_t wanted = *end - previousEnd;
+      const std::size_t length = stringFile.Read({recordText.data(), wanted});
+      if (stringFile.HasFailed()) return ErrorOutcome(messages::kStringFileReadError);
+      if (length < wanted) return ErrorOutcome(messages::StringFileEndsInRecord(record));
       std::string_view text(recordText.data(), length);
-      text = text.substr(0, text.find('\0'));
-      if (!WriteListingLine(textListing, record, text)) {
-        return ErrorOutcome(messages::kTextFileWriteError);
+      // The listing's lines cannot carry a line break inside a text.
+      if (HoldsALineBreak(text.substr(0, text.find('\0')))) {
+        return ErrorOutcome(messages::RecordHoldsALineBreak(record));
       }
+      if (text.find('\0') != std::string_view::npos) {
+        text = text.substr(0, text.find('\0'));
+        lines.CountTextCutAtZeroByte();
+      }
+      if (!lines.Present(record, text)) return ErrorOutcome(messages::kTextFileWriteError);
       previousEnd = *end;
     } else if (*end != 0) {
-      // An empty record: no line, but the next text is measured from here.
+      // An empty record: the next text is measured from here.
+      lines.WithoutText(TextlessRecord::Empty);
       previousEnd = *end;
+    } else {
+      lines.WithoutText(TextlessRecord::Absent);
     }
   }
-  if (!textListing.Flush()) return ErrorOutcome(messages::kTextFileWriteError);
-  return InformationOutcome(messages::ExportSummary(*recordCount),
+  if (!lines.Finish(*recordCount) || !textListing.Flush()) {
+    return ErrorOutcome(messages::kTextFileWriteError);
+  }
+  return InformationOutcome(messages::ExportSummary(*recordCount, lines.Counts()),
                             messages::kExportSummaryCaption);
 }
 

@@ -49,7 +49,7 @@ cd "$work/theater"
 printf 'YesNoAbort' >strings.wch
 printf '\x05\x00\x00\x00\x03\x00\x05\x00\x00\x00\x05\x00\x0a\x00' >strings.idx
 summary=$(wine_run "$folder/quillmend.exe" export strings.wch listing.txt | tr -d '\r')
-expect_equal "export summary" "$summary" "5 records written to text file."
+expect_equal "export summary" "$summary" "$(printf '5 records written to text file.\n3 lines written.')"
 expect_equal "listing" "$(od -An -c listing.txt | tr -s ' \n' ' ')" \
   "$(printf '0\tYes\r\n1\tNo\r\n4\tAbort\r\n' | od -An -c | tr -s ' \n' ' ')"
 

@@ -118,7 +118,7 @@ TEST_F(QuillmendProgram, ExportsThePairWithTheIndexFoundByTheUsualRule) {
   PutExamplePair("Strings.WCH", "Strings.idx");
   const auto result = Run({"export", "Strings.WCH", "listing.txt"});
   EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.standardOutput, "5 records written to text file.\n");
+  EXPECT_EQ(result.standardOutput, "5 records written to text file.\n3 lines written.\n");
   EXPECT_EQ(result.standardError, "");
   EXPECT_EQ(Get("listing.txt"), kExampleListing);
 }
@@ -137,7 +137,7 @@ TEST_F(QuillmendProgram, ExportsOverAnotherListingOnlyWhenForced) {
 
   const auto forced = Run({"export", "s.wch", "edited.txt", "--force"});
   EXPECT_EQ(forced.exitCode, 0);
-  EXPECT_EQ(forced.standardOutput, "5 records written to text file.\n");
+  EXPECT_EQ(forced.standardOutput, "5 records written to text file.\n3 lines written.\n");
   EXPECT_EQ(Get("edited.txt"), kExampleListing);
   // Over a listing with the same bytes there is nothing to lose.
   EXPECT_EQ(Run({"export", "s.wch", "edited.txt"}).exitCode, 0);

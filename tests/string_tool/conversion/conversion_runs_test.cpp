@@ -80,7 +80,7 @@ class ConversionRuns : public ::testing::Test {
 TEST_F(ConversionRuns, ExportWritesTheListing) {
   folder_.Write("strings.wch", kExampleStringFile);
   folder_.Write("strings.idx", kExampleIndexFile);
-  EXPECT_EQ(Export(), InformationOutcome("5 records written to text file.", "wch Text File Generated"));
+  EXPECT_EQ(Export(), InformationOutcome("5 records written to text file.\n3 lines written.", "wch Text File Generated"));
   EXPECT_EQ(folder_.Read("strings.txt"), kExampleListing);
   EXPECT_TRUE(asked_.empty());
   ExpectStreamsClosed();
@@ -98,7 +98,7 @@ TEST_F(ConversionRuns, ExportAsksBeforeItReplacesADifferentListing) {
   ExpectStreamsClosed();
 
   replace_ = true;
-  EXPECT_EQ(Export(), InformationOutcome("5 records written to text file.", "wch Text File Generated"));
+  EXPECT_EQ(Export(), InformationOutcome("5 records written to text file.\n3 lines written.", "wch Text File Generated"));
   EXPECT_EQ(folder_.Read("strings.txt"), kExampleListing);
   EXPECT_EQ(asked_.size(), 2u);
   // The listing is now what the export writes: no question.

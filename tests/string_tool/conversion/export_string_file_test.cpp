@@ -33,8 +33,10 @@ ExportResult Export(std::string indexFile, std::string stringFile) {
   return {outcome, listing.Bytes()};
 }
 
-ConversionOutcome Summary(unsigned count) {
-  return InformationOutcome(std::to_string(count) + " records written to text file.",
+// The summary's first line, and the lines after it when there are any.
+ConversionOutcome Summary(unsigned count, const std::string& more = "") {
+  return InformationOutcome(std::to_string(count) + " records written to text file." +
+                                (more.empty() ? "" : "\n" + more),
                             "wch Text File Generated");
 }
 
@@ -42,7 +44,7 @@ const ConversionOutcome kReadError = ErrorOutcome("Error reading the wch index f
 
 TEST(ExportStringFile, WritesOneLinePerPresentRecord) {
   const ExportResult result = Export(kExampleIndexFile, kExampleStringFile);
-  EXPECT_EQ(result.outcome, Summary(5));
+  EXPECT_EQ(result.outcome, Summary(5, "3 lines written."));
   EXPECT_EQ(result.listing, "0\tYes\r\n1\tNo\r\n4\tAbort\r\n");
 }
 
@@ -76,19 +78,30 @@ INSTANTIATE_TEST_SUITE_P(
         ExportCase{"CountBeyondOffsets", Bytes({3, 0, 0, 0, 2, 0, 4, 0}), "AABB",
                    "0\tAA\r\n1\tBB\r\n", kReadError},
         ExportCase{"EqualOffsetsSkipARecord", Bytes({3, 0, 0, 0, 1, 0, 1, 0, 2, 0}), "AB",
-                   "0\tA\r\n2\tB\r\n", Summary(3)},
+                   "0\tA\r\n2\tB\r\n", Summary(3, "2 lines written.")},
         ExportCase{"ZeroOffsetKeepsThePreviousEnd", Bytes({3, 0, 0, 0, 1, 0, 0, 0, 3, 0}), "ABC",
-                   "0\tA\r\n2\tBC\r\n", Summary(3)},
+                   "0\tA\r\n2\tBC\r\n",
+                   Summary(3, "2 lines written.\n1 absent record will come back empty.")},
         ExportCase{"LowerOffsetMeasuresOnFromIt", Bytes({3, 0, 0, 0, 4, 0, 2, 0, 3, 0}), "ABCDE",
-                   "0\tABCD\r\n2\tE\r\n", Summary(3)},
+                   "0\tABCD\r\n2\tE\r\n", Summary(3, "2 lines written.")},
         ExportCase{"FirstOffsetOnlySetsTheLength", Bytes({1, 0, 2, 0, 5, 0}), "ABCDEF",
                    "0\tABC\r\n", Summary(1)},
-        ExportCase{"StringFileShorterThanTheOffsets", Bytes({2, 0, 0, 0, 3, 0, 5, 0}), "AB",
-                   "0\tAB\r\n", kReadError},
+        ExportCase{"StringFileShorterThanTheOffsets", Bytes({2, 0, 0, 0, 2, 0, 5, 0}), "ABC",
+                   "0\tAB\r\n", ErrorOutcome("The wch file ends inside the text of record 1.")},
+        ExportCase{"StringFileWithoutTheLastText", Bytes({2, 0, 0, 0, 2, 0, 5, 0}), "AB",
+                   "0\tAB\r\n", ErrorOutcome("The wch file ends inside the text of record 1.")},
         ExportCase{"ZeroByteEndsTheText", Bytes({2, 0, 0, 0, 3, 0, 4, 0}), std::string("A\0BC", 4),
-                   "0\tA\r\n1\tC\r\n", Summary(2)},
-        ExportCase{"TabCrLfKeptAsTheyAre", Bytes({1, 0, 0, 0, 3, 0}), "\t\r\n",
-                   "0\t\t\r\n\r\n", Summary(1)},
+                   "0\tA\r\n1\tC\r\n",
+                   Summary(2, "1 text holds a zero byte: only the part before it was written.")},
+        ExportCase{"LineBreakAfterAZeroByteIsNotWritten", Bytes({1, 0, 0, 0, 3, 0}), std::string("A\0\n", 3),
+                   "0\tA\r\n",
+                   Summary(1, "1 text holds a zero byte: only the part before it was written.")},
+        ExportCase{"TabKeptAsItIs", Bytes({1, 0, 0, 0, 3, 0}), "\tA\t", "0\t\tA\t\r\n", Summary(1)},
+        ExportCase{"CrInATextIsRefused", Bytes({2, 0, 0, 0, 1, 0, 3, 0}), "AB\r",
+                   "0\tA\r\n",
+                   ErrorOutcome("Record 1 of the wch file holds a line break, which a line of the Text file cannot carry.")},
+        ExportCase{"LfInATextIsRefused", Bytes({1, 0, 0, 0, 3, 0}), "A\nB", "",
+                   ErrorOutcome("Record 0 of the wch file holds a line break, which a line of the Text file cannot carry.")},
         ExportCase{"TrailingValuesAndBytesIgnored", Bytes({1, 0, 0, 0, 1, 0, 9, 0, 9, 0}), "AZZ",
                    "0\tA\r\n", Summary(1)},
         ExportCase{"RecordLongerThan4095BytesWhole", Bytes({1, 0, 0, 0, 0x88, 0x13}),

@@ -62,12 +62,12 @@ TEST_F(ReplacementWindows, ExportAsksBeforeItReplacesADifferentTextFile) {
 
   EXPECT_EQ(ReadAndClose(PressFor(kExportButton, "Replace Text File"), IDYES), question);
   EXPECT_EQ(ReadAndClose(quillmend_.WaitForOwnedDialog("wch Text File Generated"), IDOK),
-            "5 records written to text file.");
+            "5 records written to text file.\n3 lines written.");
   EXPECT_EQ(ReadTestFile(folder_ + "strings.txt"), kListing);
 
   // The same listing again replaces nothing, so it asks nothing.
   EXPECT_EQ(ReadAndClose(PressFor(kExportButton, "wch Text File Generated"), IDOK),
-            "5 records written to text file.");
+            "5 records written to text file.\n3 lines written.");
   EXPECT_EQ(FileNames(folder_), (std::set<std::string>{"strings.wch", "strings.idx", "strings.txt"}));
 }
 

@@ -67,7 +67,7 @@ TEST_F(StringConversionWindows, PairRoundTripsThroughBothButtons) {
   ChooseBoth(folder_ + "strings.wch", folder_ + "strings.txt");
 
   ExpectBox(PressAndRead(quillmend_, kExportButton), "wch Text File Generated",
-            "5 records written to text file.");
+            "5 records written to text file.\n3 lines written.");
   EXPECT_EQ(ReadTestFile(folder_ + "strings.txt"), kListing);
 
   ASSERT_TRUE(WriteTestFile(folder_ + "strings.wch", "other texts"));

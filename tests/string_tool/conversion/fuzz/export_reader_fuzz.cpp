@@ -1,7 +1,8 @@
 // Feeds any bytes to the export as a string file pair: the first two bytes
 // give the length of the index file, the bytes after it are the string file.
 // The export must never read past its inputs, and a listing it writes can
-// hold no more than the texts and one line frame per record.
+// hold no more than the texts and one line frame per record, and its import
+// keeps the record count.
 
 #include <algorithm>
 #include <cstddef>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "export_string_file.h"
+#include "import_text_listing.h"
 #include "memory_byte_stream.h"
 
 using quillmend::testing::MemorySink;
@@ -25,6 +27,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // "65534\t" and CR LF at the most around each record's text.
     const std::size_t records = indexLength / 2;
     if (listing.Bytes().size() > input.size() - indexLength + 8 * records) __builtin_trap();
+    // What the import accepts of it has the pair's record count.
+    MemorySource written(listing.Bytes());
+    MemorySink strings2, index2;
+    if (quillmend::ImportTextListing(written, strings2, index2).Succeeded() &&
+        index2.Bytes().substr(0, 2) != input.substr(0, 2)) {
+      __builtin_trap();
+    }
   }
   return 0;
 }

@@ -1,6 +1,6 @@
 // Feeds any bytes to the import as a text listing. Whatever the import
-// accepts must be a consistent pair whose texts survive an export and a
-// second import unchanged.
+// accepts must be a consistent pair that survives an export and a second
+// import unchanged, empty and absent records included.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,5 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemorySink strings2, index2;
   Require(quillmend::ImportTextListing(listingAgain, strings2, index2).Succeeded());
   Require(strings2.Bytes() == strings.Bytes());
+  Require(index2.Bytes() == indexFile);
   return 0;
 }
