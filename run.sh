@@ -80,7 +80,7 @@ run_tests() {
 }
 
 ensure_corpus() {
-  if ! compgen -G 'corpus/eval/*.wav' >/dev/null; then
+  if ! compgen -G 'corpus/eval/*.wav' >/dev/null && ! compgen -G 'corpus/eval/*/*.wav' >/dev/null; then
     bash tools/make_corpus.sh "$root"
   fi
 }

@@ -31,11 +31,18 @@ class FrameDecoder {
 };
 
 // What a row of the report stands for, so that the verdicts can find it.
-enum class RowRole { kOursCore, kOursPipeline, kOursPipelinePlain, kOursCorePlain, kReference, kReferencePlain, kAnchor };
+enum class RowRole { kOursCore, kOursPipeline, kOursPipelinePlain, kOursCorePlain, kReference, kReferencePlain, kReferenceFiltered, kAnchor };
 
 struct RowLabel {
   std::string label;
   RowRole role;
+};
+
+// Filters that a codec applies to every signal by design (a fixed high-pass,
+// say), which the bench passes its input through for a fair second score.
+struct FixedFilters {
+  RowLabel label;
+  std::function<std::vector<double>(std::span<const double>)> apply;  // 8000 Hz in, as long out
 };
 
 struct DecoderVariant {
@@ -47,6 +54,7 @@ struct DecoderVariant {
   // (8000 Hz outputs only).
   std::optional<RowLabel> direct;
   std::optional<RowLabel> plain;
+  std::optional<FixedFilters> fixed_filters;
 };
 
 struct Codec {

@@ -1,5 +1,6 @@
-// The evaluation corpus: every .wav file of one folder, in name order, each
-// 8000 Hz 16-bit mono.
+// The evaluation corpus: 8000 Hz 16-bit mono .wav files, one voice (a
+// held-out speaker) per subfolder of the corpus folder; files that lie in
+// the folder itself form the voice "all". Voices and files are in name order.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 namespace bench {
 
 struct CorpusFile {
+  std::string voice;
   std::string name;
   std::vector<std::int16_t> pcm;
   std::vector<double> speech;  // the same samples, for scoring
@@ -18,6 +20,7 @@ struct CorpusFile {
 struct Corpus {
   std::vector<CorpusFile> files;
   double Seconds() const;
+  std::vector<std::string> Voices() const;  // in name order, each once
 };
 
 struct CorpusLoad {
@@ -26,8 +29,9 @@ struct CorpusLoad {
   Corpus corpus;
 };
 
-// Fails when the folder is missing, holds no .wav file, holds a file that is
-// not in the corpus format, or holds no sample at all.
+// Fails when the folder is missing, holds no .wav file (in itself or in a
+// subfolder), holds a file that is not in the corpus format, or holds no
+// sample at all.
 CorpusLoad LoadCorpus(const std::filesystem::path& folder);
 
 }  // namespace bench

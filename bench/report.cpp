@@ -103,24 +103,50 @@ bool Compare(const ReportRow& ours, const ReportRow& other, bool strict) {
          a.loudness_distortion_sone <= b.loudness_distortion_sone;
 }
 
+// Ours at or below other on the noise-to-mask ratio at every level, in
+// speech and in pauses (within 0.05 dB, the rounding of the figures).
+bool NoLouderNoise(const ReportRow& ours, const ReportRow& other) {
+  bool met = ours.nmr.size() == other.nmr.size();
+  std::printf("    ours minus %s, speech:", other.label.c_str());
+  for (std::size_t l = 0; l < ours.nmr.size() && met; ++l) std::printf(" %+.1f", ours.nmr[l].speech_db - other.nmr[l].speech_db);
+  std::printf(" dB; pauses:");
+  for (std::size_t l = 0; l < ours.nmr.size() && met; ++l) std::printf(" %+.1f", ours.nmr[l].pause_db - other.nmr[l].pause_db);
+  std::printf(" dB\n");
+  for (std::size_t l = 0; l < ours.nmr.size() && met; ++l) {
+    met = ours.nmr[l].speech_db <= other.nmr[l].speech_db + 0.05 && ours.nmr[l].pause_db <= other.nmr[l].pause_db + 0.05;
+  }
+  return met;
+}
+
 void PrintTargets(const std::vector<ReportRow>& rows) {
-  const ReportRow* core = FindRow(rows, [](const ReportRow& r) { return r.role == RowRole::kOursCore; });
-  const ReportRow* pipeline = FindRow(rows, [](const ReportRow& r) { return r.role == RowRole::kOursPipeline; });
+  const auto role = [&](RowRole wanted) {
+    return FindRow(rows, [wanted](const ReportRow& r) { return r.role == wanted; });
+  };
+  const ReportRow* core = role(RowRole::kOursCore);
+  const ReportRow* pipeline = role(RowRole::kOursPipeline);
+  const ReportRow* pipeline_plain = role(RowRole::kOursPipelinePlain);
   const ReportRow* g729a =
       FindRow(rows, [](const ReportRow& r) { return r.role == RowRole::kReference && r.codec == kG729a; });
+  const ReportRow* g729a_fair = role(RowRole::kReferenceFiltered);
   if (core == nullptr || pipeline == nullptr || g729a == nullptr) return;
 
   std::printf("\nTargets:\n");
-  std::printf("  core at least as good as G.729A on every score:\n");
-  const bool core_met = Compare(*core, *g729a, false);
-  std::printf("    -> %s\n", Verdict(core_met));
-
-  std::printf("  pipeline better than every reference through plain 8-bit on every score:\n");
-  bool pipeline_met = true;
-  for (const ReportRow& row : rows) {
-    if (row.role == RowRole::kReferencePlain) pipeline_met = Compare(*pipeline, row, true) && pipeline_met;
+  if (pipeline_plain != nullptr) {
+    std::printf("  8-bit stage: noise-to-mask ratio at or below plain rounding of the same synthesis, every level:\n");
+    std::printf("    -> %s\n", Verdict(NoLouderNoise(*pipeline, *pipeline_plain)));
+    std::printf("  in-band scores of the 8-bit stage against plain rounding of the same synthesis:\n");
+    Compare(*pipeline, *pipeline_plain, false);
   }
-  std::printf("    -> %s\n", Verdict(pipeline_met));
+  std::printf("  core at least as good as G.729A on every score (segSNR, LSD, loudness):\n");
+  bool core_met = Compare(*core, *g729a, false);
+  if (g729a_fair != nullptr) {
+    std::printf("    G.729A's high-pass filters cost it segSNR against the plain input; scored against the input\n"
+                "    through those filters:\n");
+    core_met = Compare(*core, *g729a_fair, false) && core_met;
+  }
+  std::printf("    and on the noise-to-mask ratio of the 16-bit outputs, every level:\n");
+  core_met = NoLouderNoise(*core, *g729a) && core_met;
+  std::printf("    -> %s\n", Verdict(core_met));
 
   if (core->encode_ms_per_second && pipeline->decode_ms_per_second && g729a->encode_ms_per_second &&
       g729a->decode_ms_per_second) {
@@ -134,6 +160,33 @@ void PrintTargets(const std::vector<ReportRow>& rows) {
   std::printf("  core against each reference as it is:\n");
   for (const ReportRow& row : rows) {
     if (row.role == RowRole::kReference) Compare(*core, row, false);
+  }
+}
+
+// Per voice: the rows that the held-out speakers are judged by.
+void PrintVoices(const std::vector<ReportRow>& rows) {
+  std::vector<const ReportRow*> shown;
+  for (const ReportRow& row : rows) {
+    const bool g729a = row.codec == kG729a && (row.role == RowRole::kReference || row.role == RowRole::kReferenceFiltered ||
+                                               row.role == RowRole::kReferencePlain);
+    const bool ours = row.role == RowRole::kOursCore || row.role == RowRole::kOursPipeline ||
+                      row.role == RowRole::kOursPipelinePlain;
+    if (g729a || ours) shown.push_back(&row);
+  }
+  if (shown.empty() || shown.front()->by_voice.empty()) return;
+  std::printf("\nPer voice (input at its own level; NMR in speech frames and in pauses, dB):\n");
+  std::printf("%-14s %-36s %7s %6s %8s %7s %7s\n", "voice", "", "segSNR", "LSD", "loudness", "NMR", "pauses");
+  for (std::size_t v = 0; v < shown.front()->by_voice.size(); ++v) {
+    for (const ReportRow* row : shown) {
+      if (v >= row->by_voice.size()) continue;
+      const VoiceFigures& figures = row->by_voice[v];
+      const bool has_nmr = row->role != RowRole::kReferenceFiltered;
+      std::printf("%-14s %-36s %7.2f %6.2f %8.3f %7s %7s\n", figures.voice.c_str(), row->label.c_str(),
+                  figures.scores.segmental_snr_db, figures.scores.log_spectral_distortion_db,
+                  figures.scores.loudness_distortion_sone,
+                  has_nmr ? Figure(figures.nmr.speech_db, 1).c_str() : "-",
+                  has_nmr ? Figure(figures.nmr.pause_db, 1).c_str() : "-");
+    }
   }
 }
 
@@ -155,12 +208,23 @@ void PrintLegend() {
       "            with active speech played at %.0f dB SPL, in sone (lower is better)\n"
       "  hiss      power of the 22050 Hz output above %.1f kHz, over the whole corpus, relative to the\n"
       "            active speech level of the input\n"
+      "  NMR       noise-to-mask ratio over 0-11025 Hz (23 Bark bands, Schroeder's spreading, Johnston's\n"
+      "            offset, the threshold in quiet with a full-scale sine at %.0f dB SPL): 10 log10 of the mean over\n"
+      "            frames (46 ms) of the mean over bands of noise / mask; noise is what is left after the\n"
+      "            reference is brought to the output's level (one gain per file) and phase (per 86 Hz);\n"
+      "            pause frames are more than 40 dB below the file's loudest. The corpus is also coded at\n"
+      "            -10, -20 and -30 dB. 8000 Hz outputs are scored brought up to 22050 Hz as they are and\n"
+      "            through plain 8-bit rounding (lower is better; 0 dB: noise at the edge of audibility)\n"
+      "  against its own high-passes   G.729A scored against the input through its fixed 140 Hz and\n"
+      "            100 Hz high-pass filters, so that what they remove by design is not counted as error\n"
       "  encode, decode   process CPU time per second of audio, median of the runs (each run goes round\n"
       "            all codecs); ours decoding to 22050 Hz includes the 8-bit stage; plain 8-bit\n"
       "            conversions are the bench's and are not timed\n"
+      "  pipeline, plain rounding   our decoder and resampler with the 8-bit stage's shaping off\n"
       "  + plain 8-bit    the output resampled to 22050 Hz, rounded to the nearest unsigned 8-bit value\n"
       "            (no dither, no shaping), and brought back to 8000 Hz\n",
-      kSegmentalSnrFloorDb, kSegmentalSnrCeilingDb, kListeningLevelDbSpl, kHissBandStartHz / 1000.0);
+      kSegmentalSnrFloorDb, kSegmentalSnrCeilingDb, kListeningLevelDbSpl, kHissBandStartHz / 1000.0,
+      kFullScaleSineDbSpl);
 }
 
 }  // namespace
@@ -179,6 +243,7 @@ void PrintReport(const RunDescription& run, const std::vector<ReportRow>& rows,
   } else {
     std::printf("\nOur codec is not in this build (the speech_codec_core library was not there to link).\n");
   }
+  PrintVoices(rows);
   PrintTargets(rows);
   PrintLegend();
 }

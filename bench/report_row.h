@@ -17,6 +17,12 @@ namespace bench {
 // corpus as it is, and scaled down.
 inline constexpr std::array<double, 4> kInputLevelsDb{0.0, -10.0, -20.0, -30.0};
 
+struct VoiceFigures {
+  std::string voice;
+  Scores scores;
+  NoiseToMask nmr;  // at the input's own level
+};
+
 struct ReportRow {
   std::string codec;  // the codec's name, the same on all of its rows
   std::string label;
@@ -29,6 +35,7 @@ struct ReportRow {
   std::optional<double> decode_ms_per_second;
   // At each of kInputLevelsDb, in that order.
   std::vector<NoiseToMask> nmr;
+  std::vector<VoiceFigures> by_voice;  // in name order
 };
 
 }  // namespace bench

@@ -1,6 +1,7 @@
 #include "variant_scoring.h"
 
 #include <cmath>
+#include <map>
 
 #include "delay_finder.h"
 #include "eight_bit.h"
@@ -46,6 +47,7 @@ CorpusReference::CorpusReference(const Corpus& corpus) {
   const Resampler band_limit(kSpeechRate, kSpeechRate);
   const Resampler up(kSpeechRate, kOutputRate);
   for (const CorpusFile& file : corpus.files) {
+    voices.push_back(file.voice);
     speech.push_back(band_limit.Run(file.speech, file.speech.size()));
     at_output_rate.push_back(up.Run(file.speech, up.OutputLengthFor(file.speech.size())));
   }
@@ -53,6 +55,31 @@ CorpusReference::CorpusReference(const Corpus& corpus) {
   files.reserve(speech.size());
   for (const std::vector<double>& input : speech) files.emplace_back(input);
 }
+
+namespace {
+
+// Scores pooled over the corpus and over each voice.
+struct PooledScores {
+  ScoreAccumulator all;
+  std::map<std::string, ScoreAccumulator> by_voice;
+  void Add(const std::string& voice, const ScoringReference& reference, std::span<const double> degraded) {
+    all.Add(reference, degraded);
+    by_voice[voice].Add(reference, degraded);
+  }
+};
+
+ReportRow& AddRow(std::vector<ReportRow>& rows, const DecodedVariant& decoded, const RowLabel& label,
+                  const PooledScores& scores) {
+  ReportRow& row = rows.emplace_back();
+  row.codec = decoded.codec;
+  row.label = label.label;
+  row.role = label.role;
+  row.scores = scores.all.Result();
+  for (const auto& [voice, accumulator] : scores.by_voice) row.by_voice.push_back({voice, accumulator.Result(), {}});
+  return row;
+}
+
+}  // namespace
 
 std::vector<ReportRow> ScoreVariant(const DecodedVariant& decoded, const CorpusReference& reference,
                                     double delay_seconds) {
@@ -62,49 +89,47 @@ std::vector<ReportRow> ScoreVariant(const DecodedVariant& decoded, const CorpusR
   // sample, and band-limited like the reference.
   const Resampler aligner(decoder.output_rate, kSpeechRate, delay_seconds);
 
-  ScoreAccumulator direct_scores;
+  PooledScores direct_scores, plain_scores, filtered_scores;
   HissMeter direct_hiss;
-  ScoreAccumulator plain_scores;
   HissMeter plain_hiss;
   const bool score_plain = decoder.plain && decoder.output_rate == kSpeechRate;
   const std::optional<PlainEightBit> plain = score_plain ? std::optional<PlainEightBit>(std::in_place) : std::nullopt;
   for (std::size_t i = 0; i < outputs.size(); ++i) {
     const ScoringReference& file = reference.files[i];
+    const std::string& voice = reference.voices[i];
     const std::vector<double> aligned = aligner.Run(outputs[i], file.speech.size());
-    direct_scores.Add(file, aligned);
+    direct_scores.Add(voice, file, aligned);
     if (decoder.output_rate == kOutputRate) direct_hiss.Add(outputs[i], file.speech);
     if (plain) {
       const std::vector<double> eight_bit = plain->Output(aligned);
-      plain_scores.Add(file, plain->BackToSpeechRate(eight_bit, file.speech.size()));
+      plain_scores.Add(voice, file, plain->BackToSpeechRate(eight_bit, file.speech.size()));
       plain_hiss.Add(eight_bit, file.speech);
+    }
+    if (decoder.fixed_filters) {
+      const std::vector<double> filtered = decoder.fixed_filters->apply(file.speech);
+      filtered_scores.Add(voice, ScoringReference(filtered), aligned);
     }
   }
 
   const std::vector<LabelledNoiseToMask> nmr = ScoreNoiseToMask(decoded, reference, delay_seconds);
   std::vector<ReportRow> rows;
   if (decoder.direct) {
-    ReportRow& row = rows.emplace_back();
-    row.codec = decoded.codec;
-    row.label = decoder.direct->label;
-    row.role = decoder.direct->role;
-    row.scores = direct_scores.Result();
+    ReportRow& row = AddRow(rows, decoded, *decoder.direct, direct_scores);
     row.bit_rate_kbps = decoded.bit_rate_kbps;
     row.delay_ms = 1000.0 * delay_seconds;
     row.encode_ms_per_second = decoded.encode_ms_per_second;
     row.decode_ms_per_second = decoded.decode_ms_per_second;
     if (decoder.output_rate == kOutputRate) row.hiss_db = direct_hiss.LevelDb();
   }
-  if (plain) {
-    ReportRow& row = rows.emplace_back();
-    row.codec = decoded.codec;
-    row.label = decoder.plain->label;
-    row.role = decoder.plain->role;
-    row.scores = plain_scores.Result();
-    row.hiss_db = plain_hiss.LevelDb();
+  if (plain) AddRow(rows, decoded, *decoder.plain, plain_scores).hiss_db = plain_hiss.LevelDb();
+  if (decoder.fixed_filters) {
+    AddRow(rows, decoded, decoder.fixed_filters->label, filtered_scores).delay_ms = 1000.0 * delay_seconds;
   }
   for (ReportRow& row : rows) {
     for (const LabelledNoiseToMask& figure : nmr) {
-      if (figure.label == row.label) row.nmr.push_back(figure.nmr);
+      if (figure.label != row.label) continue;
+      row.nmr.push_back(figure.nmr);
+      for (VoiceFigures& voice : row.by_voice) voice.nmr = figure.by_voice.at(voice.voice);
     }
   }
   return rows;
@@ -121,21 +146,36 @@ std::vector<LabelledNoiseToMask> ScoreNoiseToMask(const DecodedVariant& decoded,
   const Resampler up(kSpeechRate, kOutputRate);
   const bool score_plain = decoder.plain && decoder.output_rate == kSpeechRate;
   const std::optional<PlainEightBit> plain = score_plain ? std::optional<PlainEightBit>(std::in_place) : std::nullopt;
-  NoiseToMaskMeter direct, through_plain;
+  struct Pooled {
+    NoiseToMaskMeter all;
+    std::map<std::string, NoiseToMaskMeter> by_voice;
+    void Add(const std::string& voice, std::span<const double> ref, std::span<const double> degraded) {
+      all.Add(ref, degraded);
+      by_voice[voice].Add(ref, degraded);
+    }
+    LabelledNoiseToMask Result(const std::string& label) const {
+      LabelledNoiseToMask figure{label, all.Result(), {}};
+      for (const auto& [voice, meter] : by_voice) figure.by_voice[voice] = meter.Result();
+      return figure;
+    }
+  } direct, through_plain;
   for (std::size_t i = 0; i < decoded.outputs.size(); ++i) {
     const std::vector<double> output(decoded.outputs[i].begin(), decoded.outputs[i].end());
     const std::vector<double>& speech = reference.speech[i];
+    const std::string& voice = reference.voices[i];
     if (full_rate) {
-      direct.Add(reference_to_output.Run(speech, up.OutputLengthFor(speech.size())), output);
+      direct.Add(voice, reference_to_output.Run(speech, up.OutputLengthFor(speech.size())), output);
       continue;
     }
     const std::vector<double> aligned = aligner.Run(output, speech.size());
-    if (decoder.direct) direct.Add(reference.at_output_rate[i], up.Run(aligned, up.OutputLengthFor(aligned.size())));
-    if (plain) through_plain.Add(reference.at_output_rate[i], plain->Output(aligned));
+    if (decoder.direct) {
+      direct.Add(voice, reference.at_output_rate[i], up.Run(aligned, up.OutputLengthFor(aligned.size())));
+    }
+    if (plain) through_plain.Add(voice, reference.at_output_rate[i], plain->Output(aligned));
   }
   std::vector<LabelledNoiseToMask> figures;
-  if (decoder.direct) figures.push_back({decoder.direct->label, direct.Result()});
-  if (plain) figures.push_back({decoder.plain->label, through_plain.Result()});
+  if (decoder.direct) figures.push_back(direct.Result(decoder.direct->label));
+  if (plain) figures.push_back(through_plain.Result(decoder.plain->label));
   return figures;
 }
 

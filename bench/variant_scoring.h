@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -23,6 +25,7 @@ struct CorpusReference {
   CorpusReference(const CorpusReference&) = delete;
   CorpusReference& operator=(const CorpusReference&) = delete;
 
+  std::vector<std::string> voices;                  // each file's voice
   std::vector<std::vector<double>> speech;          // each input, band-limited, at 8000 Hz
   std::vector<ScoringReference> files;              // over speech
   std::vector<std::vector<double>> at_output_rate;  // each input at 22050 Hz, for the delay search
@@ -52,6 +55,7 @@ std::vector<ReportRow> ScoreVariant(const DecodedVariant& decoded, const CorpusR
 struct LabelledNoiseToMask {
   std::string label;
   NoiseToMask nmr;
+  std::map<std::string, NoiseToMask> by_voice;
 };
 std::vector<LabelledNoiseToMask> ScoreNoiseToMask(const DecodedVariant& decoded, const CorpusReference& reference,
                                                   double delay_seconds);
