@@ -2,31 +2,41 @@
 
 #include <string_view>
 
-#include "conversion_messages.h"
 #include "conversion_runs.h"
 #include "index_path.h"
 
 namespace quillmend::cli {
 namespace {
 
-// How every error of putting the new pair in place begins.
-constexpr std::string_view kAboutReplacingThePair = "Error replacing the wch and idx files.";
-
 constexpr const char* kListingKept =
     "The Text file exists with other contents and was left as it was. Give --force to replace it.";
 
-// The file that an error message of the conversions is about. Errors about a
-// listing line name the listing; they carry the line number in their text.
-const std::string& FileOfError(std::string_view text, const ConversionPaths& paths) {
-  namespace m = messages;
-  for (const char* aboutIndex : {m::kIndexFileOpenError, m::kIndexFileReadError, m::kIndexFileWriteError}) {
-    if (text == aboutIndex) return paths.indexFile;
+// The file that an error message of the conversions is about: the one it
+// names first. The messages call the files by these names, and an error about
+// a listing line names the Text file first and carries the line number. A
+// message about no file is the program's own.
+std::string FileOfError(std::string_view text, const ConversionPaths& paths) {
+  const struct {
+    std::string_view name;
+    const std::string& path;
+  } files[] = {
+      {"Text file", paths.textFile},
+      {"wch index file", paths.indexFile},
+      {"idx file", paths.indexFile},
+      {"wch file", paths.stringFile},
+      {"wch and idx files", paths.stringFile},
+  };
+  static const std::string program = "quillmend";
+  const std::string* named = &program;
+  std::size_t first = std::string_view::npos;
+  for (const auto& file : files) {
+    const std::size_t at = text.find(file.name);
+    if (at < first) {
+      first = at;
+      named = &file.path;
+    }
   }
-  for (const char* aboutPair : {m::kStringFileOpenError, m::kStringFileWriteError}) {
-    if (text == aboutPair) return paths.stringFile;
-  }
-  if (text.starts_with(kAboutReplacingThePair)) return paths.stringFile;
-  return paths.textFile;
+  return *named;
 }
 
 CommandOutcome Reported(const ConversionOutcome& outcome, const ConversionPaths& paths) {

@@ -167,6 +167,8 @@ TEST_F(QuillmendProgram, AConversionErrorNamesItsFileAndEndsWithStatusOne) {
   Put("only.wch", kExampleStrings);
   Put("short.wch", kExampleStrings);
   Put("short.idx", std::vector<std::uint8_t>{0x05});
+  Put("cut.wch", "Ye");
+  Put("cut.idx", kExampleIndex);
   Put("good.txt", kExampleListing);
   Put("bad.txt", "0\tYes\r\n1 No\r\n");
   fs::create_directory(folder / "folder.txt");
@@ -177,6 +179,7 @@ TEST_F(QuillmendProgram, AConversionErrorNamesItsFileAndEndsWithStatusOne) {
       {{"export", "absent.wch", "l.txt"}, "absent.wch: Error opening the wch file."},
       {{"export", "only.wch", "l.txt"}, "only.idx: Error opening the idx file."},
       {{"export", "short.wch", "l.txt"}, "short.idx: Error reading the wch index file."},
+      {{"export", "cut.wch", "l.txt"}, "cut.wch: The wch file ends inside the text of record 0."},
       {{"export", "s.wch", "folder.txt"}, "folder.txt: Error opening the Text file."},
       {{"import", "absent.txt", "s.wch"}, "absent.txt: Error opening the Text file."},
       {{"import", "bad.txt", "s.wch"}, "bad.txt: Line 2 of the Text file has no TAB after its record number."},
