@@ -39,7 +39,7 @@ expect "--version" "$(on_console --version)" "$(printf 'exit status 0\nquillmend
 printf 'YesNoAbort' >"$work/s.wch"
 printf '\x05\x00\x00\x00\x03\x00\x05\x00\x00\x00\x05\x00\x0a\x00' >"$work/s.idx"
 expect "export" "$(on_console export s.wch l.txt)" \
-  "$(printf 'exit status 0\n5 records written to text file.')"
+  "$(printf 'exit status 0\n5 records written to text file.\n3 lines written.')"
 expect "an error" "$(on_console export absent.wch l.txt)" \
   "$(printf 'exit status 1\nabsent.wch: Error opening the wch file.')"
 expect "a usage error" "$(on_console frob | head -2)" \
