@@ -64,7 +64,7 @@ Outcome CompressFile(const std::string& name, std::FILE* messages) {
   const int compressed = context.Compress(pcm.data(), offered, stream, &streamLength);
   std::vector<std::uint8_t>().swap(pcm);
   if (compressed != 1) {
-    std::fputs("Conversion failed\n", messages);
+    Say(messages, "Conversion failed for %s\n", name);
     return Outcome::kConversionFailed;
   }
 
@@ -120,7 +120,7 @@ Outcome ExpandFile(const std::string& name, std::FILE* messages) {
   std::vector<std::uint8_t> pcm(kPcmAreaSize);
   std::int32_t pcmLength = 0;
   if (context.Expand(stream.data(), static_cast<std::int32_t>(streamLength), pcm, &pcmLength) != 1) {
-    std::fputs("Conversion failed\n", messages);
+    Say(messages, "Conversion failed for %s\n", name);
     return Outcome::kConversionFailed;
   }
   if (WriteWaveFile(outputName, pcm.data(), static_cast<std::uint32_t>(pcmLength)) != 1) {

@@ -180,7 +180,7 @@ TEST_F(VoxpakProgram, ACodecFailureSkipsThatFileAndEndsWithStatusOne) {
   Put("three.wav", ReferenceWave(320));
   const auto result = Run({"-c", "one.wav", "two.wav", "three.wav"});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.standardError, "Conversion failed\n");
+  EXPECT_EQ(result.standardError, "Conversion failed for two.wav\n");
   EXPECT_TRUE(Exists("one.lh"));
   EXPECT_FALSE(Exists("two.lh"));
   EXPECT_TRUE(Exists("three.lh"));
@@ -188,7 +188,7 @@ TEST_F(VoxpakProgram, ACodecFailureSkipsThatFileAndEndsWithStatusOne) {
   Put("bad.lh", Prefixed("12345678FAIL", {}));
   const auto expand = Run({"bad.lh", "one.lh"});
   EXPECT_EQ(expand.exitCode, 1);
-  EXPECT_EQ(expand.standardError, "Conversion failed\n");
+  EXPECT_EQ(expand.standardError, "Conversion failed for bad.lh\n");
   EXPECT_FALSE(Exists("bad.wav"));
   EXPECT_TRUE(Exists("one.wav"));
 }

@@ -118,6 +118,19 @@ TEST(ExportStringFile, LargestPairNumbersRecordsUpTo65534) {
   EXPECT_TRUE(result.listing.ends_with("\r\n65534\tz\r\n"));
 }
 
+// A read error is an error of the file it happened in, never taken as the
+// end of that file.
+TEST(ExportStringFile, FailedReadIsAnErrorOfItsFile) {
+  MemorySource index(kExampleIndexFile), strings(kExampleStringFile);
+  strings.FailAfter(4);
+  MemorySink listing;
+  EXPECT_EQ(ExportStringFile(index, strings, listing), ErrorOutcome("Error reading the wch file."));
+
+  MemorySource shortIndex(kExampleIndexFile), allStrings(kExampleStringFile);
+  shortIndex.FailAfter(3);
+  EXPECT_EQ(ExportStringFile(shortIndex, allStrings, listing), kReadError);
+}
+
 TEST(ExportStringFile, FailedListingWriteIsAnErrorAtEveryWrite) {
   MemorySink counting;
   {
