@@ -85,6 +85,14 @@ std::string LineIsTooLong(std::size_t lineNumber) {
   return AboutLine(lineNumber, "is longer than any record of the wch file can be.");
 }
 
+std::string LineIsNotUtf8(std::size_t lineNumber) {
+  return AboutLine(lineNumber, "is not valid UTF-8, so it cannot be converted.");
+}
+
+std::string LineHasCharacterOutsideWindows1252(std::size_t lineNumber) {
+  return AboutLine(lineNumber, "holds a character that the Windows-1252 code page has no place for.");
+}
+
 std::string LineNumberDoesNotAscend(std::size_t lineNumber, unsigned recordNumber,
                                     unsigned previousNumber) {
   return AboutLine(lineNumber, ("has the record number " + std::to_string(recordNumber) +

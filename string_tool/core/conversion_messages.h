@@ -66,6 +66,8 @@ std::string LineHasNegativeRecordNumber(std::size_t lineNumber);
 std::string LineNeedsTooManyRecords(std::size_t lineNumber);
 std::string LineNeedsTooManyBytes(std::size_t lineNumber);
 std::string LineIsTooLong(std::size_t lineNumber);
+std::string LineIsNotUtf8(std::size_t lineNumber);
+std::string LineHasCharacterOutsideWindows1252(std::size_t lineNumber);
 std::string LineNumberDoesNotAscend(std::size_t lineNumber, unsigned recordNumber,
                                     unsigned previousNumber);
 

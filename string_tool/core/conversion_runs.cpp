@@ -79,7 +79,7 @@ ConversionOutcome RunStringFileExport(const ConversionPaths& paths, const Replac
   return outcome;
 }
 
-ConversionOutcome RunTextListingImport(const ConversionPaths& paths) {
+ConversionOutcome RunTextListingImport(const ConversionPaths& paths, const ListingQuestions& questions) {
   CloseAllConversionStreams();
   // The listing is opened first, so the pair is not touched when it cannot be.
   textFileStream = std::fopen(paths.textFile.c_str(), "rb");
@@ -102,7 +102,7 @@ ConversionOutcome RunTextListingImport(const ConversionPaths& paths) {
     FileByteSink stringFile(stringFileStream);
     FileByteSink indexFile(indexFileStream);
     return OutcomeUnlessMemoryRunsOut(
-        [&] { return ImportTextListing(textListing, stringFile, indexFile); });
+        [&] { return ImportTextListing(textListing, stringFile, indexFile, questions); });
   }();
   CloseStream(textFileStream);
   // On an error the new files are dropped with `pair` and the old pair stays.

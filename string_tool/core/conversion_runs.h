@@ -7,6 +7,7 @@
 #include <string>
 
 #include "conversion_outcome.h"
+#include "listing_questions.h"
 
 namespace quillmend {
 
@@ -34,6 +35,8 @@ ConversionOutcome RunStringFileExport(const ConversionPaths& paths, const Replac
 // Builds a new pair from the TextListing beside the old one and replaces the
 // old pair only once both new files are complete; on any failure the old pair
 // is left as it was. Streams are handled as by RunStringFileExport.
-ConversionOutcome RunTextListingImport(const ConversionPaths& paths);
+// The questions are asked before anything is written (see ListingQuestions).
+ConversionOutcome RunTextListingImport(const ConversionPaths& paths,
+                                       const ListingQuestions& questions = {});
 
 }  // namespace quillmend

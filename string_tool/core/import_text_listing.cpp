@@ -9,6 +9,7 @@
 #include "listing_line_reader.h"
 #include "listing_survey.h"
 #include "text_listing_line.h"
+#include "utf8_to_windows1252.h"
 
 namespace quillmend {
 
@@ -29,26 +30,53 @@ std::string TooLongFault(const std::string& heldStart, std::size_t lineNumber) {
                                                     : messages::LineNeedsTooManyBytes(lineNumber);
 }
 
+// Why a line saved as UTF-8 could not become the pair's bytes, if it could not.
+std::optional<std::string> CharacterFault(Utf8Conversion conversion, std::size_t lineNumber) {
+  switch (conversion) {
+    case Utf8Conversion::NotUtf8: return messages::LineIsNotUtf8(lineNumber);
+    case Utf8Conversion::NoPlaceInWindows1252: return messages::LineHasCharacterOutsideWindows1252(lineNumber);
+    default: return std::nullopt;
+  }
+}
+
 }  // namespace
 
 ConversionOutcome ImportTextListing(ByteSource& textListing, ByteSink& stringFile,
-                                    ByteSink& indexFile) {
-  // Placeholder for the record count.
-  if (!WriteIndexValue(indexFile, 0)) return ErrorOutcome(messages::kIndexFileWriteError);
-
-  // How the lines end is known only from the whole listing.
+                                    ByteSink& indexFile, const ListingQuestions& questions) {
+  // How the lines end and how the characters are written is known only from
+  // the whole listing; both questions come before anything is written.
   const ListingSurvey survey = SurveyListing(textListing);
   if (textListing.HasFailed() || !textListing.Rewind()) {
     return ErrorOutcome(messages::kTextFileReadError);
   }
+  if (const std::size_t line = survey.FirstReplacementLine();
+      line != 0 && questions.replacementCharacter && !questions.replacementCharacter(line)) {
+    return DeclinedOutcome();
+  }
+  Utf8Answer characters = Utf8Answer::KeepBytes;
+  if (survey.LooksLikeUtf8() && questions.utf8Listing) characters = questions.utf8Listing();
+  if (characters == Utf8Answer::Cancel) return DeclinedOutcome();
+  const bool convert = characters == Utf8Answer::ConvertToWindows1252;
+
+  // Placeholder for the record count.
+  if (!WriteIndexValue(indexFile, 0)) return ErrorOutcome(messages::kIndexFileWriteError);
 
   std::uint32_t counter = 0;
   std::uint32_t runningOffset = 0;
   std::optional<std::uint32_t> previousNumber;
-  ListingLineReader lines(textListing, survey.LineEnds());
-  std::string line;
+  ListingLineReader lines(textListing, survey.LineEnds(),
+                          convert ? ListingLineReader::kMaxHeldUtf8Bytes : ListingLineReader::kMaxHeldBytes);
+  std::string line, converted;
   for (LineRead read; (read = lines.Next(line)) != LineRead::End;) {
     if (read == LineRead::TooLong) return ErrorOutcome(TooLongFault(line, lines.LineNumber()));
+    // The byte order mark belongs to no record.
+    if (lines.LineNumber() == 1 && survey.startsWithByteOrderMark) line.erase(0, 3);
+    if (convert) {
+      if (const auto fault = CharacterFault(ConvertUtf8ToWindows1252(line, converted), lines.LineNumber())) {
+        return ErrorOutcome(*fault);
+      }
+      line.swap(converted);
+    }
     const ListingLine parsed = ParseListingLine(line);
     if (parsed.kind == ListingLineKind::Empty) continue;
     if (parsed.kind != ListingLineKind::Record) {

@@ -6,8 +6,11 @@
 
 namespace quillmend {
 
-ListingLineReader::ListingLineReader(ByteSource& listing, LineEnd lineEnd)
-    : listing_(listing), lineEnd_(lineEnd == LineEnd::Lf ? '\n' : '\r'), chunk_(1 << 16) {}
+ListingLineReader::ListingLineReader(ByteSource& listing, LineEnd lineEnd, std::size_t maxHeldBytes)
+    : listing_(listing),
+      lineEnd_(lineEnd == LineEnd::Lf ? '\n' : '\r'),
+      maxHeldBytes_(maxHeldBytes),
+      chunk_(1 << 16) {}
 
 bool ListingLineReader::Refill() {
   chunkStart_ = 0;
@@ -36,15 +39,15 @@ LineRead ListingLineReader::Next(std::string& line) {
     const auto begin = chunk_.begin() + static_cast<std::ptrdiff_t>(chunkStart_);
     const auto end = chunk_.begin() + static_cast<std::ptrdiff_t>(chunkEnd_);
     const auto found = std::find(begin, end, lineEnd_);
-    const std::size_t room = kMaxHeldBytes + 1 - line.size();
+    const std::size_t room = maxHeldBytes_ + 1 - line.size();
     const auto taken = found - begin > static_cast<std::ptrdiff_t>(room) ? begin + room : found;
     line.append(begin, taken);
     chunkStart_ = static_cast<std::size_t>(taken - chunk_.begin());
-    if (line.size() > kMaxHeldBytes) {
+    if (line.size() > maxHeldBytes_) {
       // Past the limit, only a line whose text has already ended can go on:
       // what follows its end is never used.
       const std::size_t meaningful = MeaningfulLength(line);
-      if (meaningful > kMaxHeldBytes) {
+      if (meaningful > maxHeldBytes_) {
         ++lineNumber_;
         return LineRead::TooLong;
       }

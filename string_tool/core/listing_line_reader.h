@@ -22,12 +22,15 @@ class ListingLineReader {
   // hold, with room for the record number, the white space before it and the
   // TAB after it.
   static constexpr std::size_t kMaxHeldBytes = 65535 + 4096;
+  // The same for a listing saved as UTF-8, whose characters take up to three
+  // bytes each before they become the pair's bytes.
+  static constexpr std::size_t kMaxHeldUtf8Bytes = 3 * 65535 + 4096;
 
-  ListingLineReader(ByteSource& listing, LineEnd lineEnd);
+  ListingLineReader(ByteSource& listing, LineEnd lineEnd, std::size_t maxHeldBytes = kMaxHeldBytes);
 
   // Puts the next line, without its line end, into `line` and returns Line;
   // End once no byte is left (or the source failed, which HasFailed tells).
-  // When a line passes kMaxHeldBytes before its meaning is settled, returns
+  // When a line passes maxHeldBytes before its meaning is settled, returns
   // TooLong with the held start in `line` and reads no further.
   LineRead Next(std::string& line);
   // Number of the line that Next returned last, counting from 1.
@@ -41,6 +44,7 @@ class ListingLineReader {
 
   ByteSource& listing_;
   char lineEnd_;
+  std::size_t maxHeldBytes_;
   std::vector<char> chunk_;
   std::size_t chunkStart_ = 0;
   std::size_t chunkEnd_ = 0;

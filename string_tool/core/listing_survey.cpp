@@ -1,33 +1,99 @@
 #include "listing_survey.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include "utf8_sequence.h"
 
 namespace quillmend {
 
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+constexpr std::size_t kLongestUtf8Sequence = 4;
+
+class Surveyor {
+ public:
+  // Takes the next bytes; false once the rest of the listing cannot count.
+  bool Take(std::string_view bytes, bool atTheEnd) {
+    pending_.append(bytes);
+    std::string_view rest(pending_);
+    if (first_) {
+      survey_.startsWithByteOrderMark = rest.starts_with(kByteOrderMark);
+      if (rest.size() < kByteOrderMark.size() && !atTheEnd) return true;
+      first_ = false;
+    }
+    std::size_t at = 0;
+    // A sequence cut at the chunk's end is taken with the next chunk.
+    for (; at < rest.size() && (atTheEnd || rest.size() - at >= kLongestUtf8Sequence);) {
+      const auto byte = static_cast<unsigned char>(rest[at]);
+      if (byte < 0x80) {
+        if (!TakeAscii(static_cast<char>(byte))) return false;
+        ++at;
+        continue;
+      }
+      const Utf8Sequence sequence = DecodeUtf8(rest.substr(at));
+      if (!Grow(sequence.length == 0 ? 1 : sequence.length)) return false;
+      if (sequence.length == 0) {
+        ++survey_.otherHighBytes;
+        ++at;
+        continue;
+      }
+      ++survey_.utf8Characters;
+      if (sequence.character == kReplacementCharacter && survey_.replacementLineByLf == 0) {
+        survey_.replacementLineByLf = linesByLf_;
+        survey_.replacementLineByCr = linesByCr_;
+      }
+      at += sequence.length;
+    }
+    pending_.erase(0, at);
+    return true;
+  }
+  const ListingSurvey& Survey() const { return survey_; }
+
+ private:
+  // Adds bytes to the run since the last CR or LF; false once the run is a
+  // line too long for any record, which ends the import there.
+  bool Grow(std::size_t bytes) {
+    run_ += bytes;
+    return run_ <= ListingLineReader::kMaxHeldUtf8Bytes || !runStartsALine_;
+  }
+  bool TakeAscii(char byte) {
+    if (byte != '\n' && byte != '\r') return Grow(1);
+    if (byte == '\n') {
+      survey_.hasLineFeed = true;
+      ++linesByLf_;
+    } else {
+      survey_.hasCarriageReturn = true;
+      ++linesByCr_;
+    }
+    run_ = 0;
+    // Whatever the line ends turn out to be, a line starts after an LF.
+    runStartsALine_ = byte == '\n';
+    return true;
+  }
+
+  ListingSurvey survey_;
+  std::string pending_;
+  bool first_ = true;
+  std::size_t linesByLf_ = 1;
+  std::size_t linesByCr_ = 1;
+  std::size_t run_ = 0;
+  bool runStartsALine_ = true;
+};
+
+}  // namespace
+
 ListingSurvey SurveyListing(ByteSource& listing) {
-  ListingSurvey survey;
-  // Bytes since the last CR or LF, and whether they began a line whatever
-  // the line ends turn out to be: at the start, or after an LF.
-  std::size_t run = 0;
-  bool runStartsALine = true;
+  Surveyor surveyor;
   std::vector<char> chunk(1 << 16);
   for (std::size_t count; (count = listing.Read(chunk)) != 0;) {
-    for (std::size_t at = 0; at < count; ++at) {
-      const char byte = chunk[at];
-      if (byte == '\n' || byte == '\r') {
-        survey.hasLineFeed = survey.hasLineFeed || byte == '\n';
-        survey.hasCarriageReturn = survey.hasCarriageReturn || byte == '\r';
-        run = 0;
-        runStartsALine = byte == '\n';
-        // With an LF found, LF ends the lines.
-        if (survey.hasLineFeed) return survey;
-      } else if (++run > ListingLineReader::kMaxHeldBytes && runStartsALine) {
-        // A line that long ends the import before anything after it counts.
-        return survey;
-      }
-    }
+    if (!surveyor.Take({chunk.data(), count}, false)) return surveyor.Survey();
   }
-  return survey;
+  surveyor.Take({}, true);
+  return surveyor.Survey();
 }
 
 }  // namespace quillmend

@@ -29,7 +29,12 @@ void Require(bool holds) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   MemorySource listing(std::string(reinterpret_cast<const char*>(data), size));
   MemorySink strings, index;
-  if (!quillmend::ImportTextListing(listing, strings, index).Succeeded()) return 0;
+  // An odd first byte converts a listing that looks like UTF-8.
+  quillmend::ListingQuestions questions;
+  if (size > 0 && data[0] % 2 == 1) {
+    questions.utf8Listing = [] { return quillmend::Utf8Answer::ConvertToWindows1252; };
+  }
+  if (!quillmend::ImportTextListing(listing, strings, index, questions).Succeeded()) return 0;
 
   const std::string& indexFile = index.Bytes();
   Require(indexFile.size() >= 4 && indexFile.size() % 2 == 0);
