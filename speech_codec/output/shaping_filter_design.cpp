@@ -7,7 +7,7 @@
 namespace speech_codec {
 namespace {
 
-constexpr int kGridPoints = 128;
+constexpr int kGridPoints = 64;
 constexpr double kOutputRate = 22050.0;
 constexpr double kGridStepHz = kOutputRate / 2.0 / kGridPoints;
 constexpr double kSynthesisBandHz = 3800.0;  // the resampler passes nothing above
@@ -48,6 +48,8 @@ struct Tables {
   std::array<double, kGridPoints> lower_step{};  // spreading from point i+1 down to i
   std::array<double, kGridPoints> upper_step{};  // spreading from point i-1 up to i
   std::array<double, kGridPoints> quiet_threshold{};  // steps^2 in a critical band
+  double mask_offset = DbToPower(-kMaskOffsetDb);
+  double max_noise_gain = DbToPower(kMaxNoiseGainDb);
 
   Tables() {
     // The power of a full-scale sine, in steps^2, plays at kFullScaleSineDbSpl.
@@ -79,14 +81,19 @@ const Tables& DesignTables() {
 // The masking threshold at each grid point, steps^2 per critical band.
 std::array<double, kGridPoints> MaskingThreshold(const std::array<float, kEnvelopeOrder>& lpc, double power_steps) {
   const Tables& t = DesignTables();
+  std::array<double, kEnvelopeOrder> expanded;
+  double factor = 1.0;
+  for (int k = 0; k < kEnvelopeOrder; ++k) {
+    factor *= kEnvelopeExpansion;
+    expanded[k] = factor * lpc[k];
+  }
   std::array<double, kGridPoints> energy{};
   double total = 0.0;
   for (int i = 0; i < t.synthesis_points; ++i) {
-    double re = 1.0, im = 0.0, factor = 1.0;
+    double re = 1.0, im = 0.0;
     for (int k = 0; k < kEnvelopeOrder; ++k) {
-      factor *= kEnvelopeExpansion;
-      re += factor * lpc[k] * t.envelope_cos[i][k];
-      im -= factor * lpc[k] * t.envelope_sin[i][k];
+      re += expanded[k] * t.envelope_cos[i][k];
+      im -= expanded[k] * t.envelope_sin[i][k];
     }
     energy[i] = 1.0 / std::max(re * re + im * im, 1e-9);
     total += energy[i];
@@ -98,7 +105,7 @@ std::array<double, kGridPoints> MaskingThreshold(const std::array<float, kEnvelo
   for (int i = kGridPoints - 1; i >= 0; --i) {
     down[i] = energy[i] + (i + 1 < kGridPoints ? down[i + 1] * t.lower_step[i] : 0.0);
   }
-  const double offset = DbToPower(-kMaskOffsetDb);
+  const double offset = t.mask_offset;
   std::array<double, kGridPoints> threshold{};
   for (int i = 0; i < kGridPoints; ++i) {
     threshold[i] = std::max((up[i] + down[i] - energy[i]) * offset, t.quiet_threshold[i]);
@@ -142,7 +149,7 @@ ShapingFilter DesignShapingFilter(const std::array<float, kEnvelopeOrder>& lpc, 
   r[0] *= 1.0 + kWhiteNoiseCorrection;
   std::array<double, kShapingOrder + 1> a = PredictionErrorFilter(r);
   // Bound the noise power gain by widening the filter's bandwidth.
-  const double max_gain = DbToPower(kMaxNoiseGainDb);
+  const double max_gain = t.max_noise_gain;
   for (int attempt = 0; attempt < 16; ++attempt) {
     double gain = 0.0;
     for (double c : a) gain += c * c;

@@ -3,7 +3,7 @@
 // rounding noise may go.
 //
 // The envelope 1/|A|^2 (bandwidth-expanded) is evaluated on a grid of
-// 128 frequencies from 0 to 11025 Hz, scaled to the subframe's power; the
+// 64 frequencies from 0 to 11025 Hz, scaled to the subframe's power; the
 // band above 4 kHz, which the 8 kHz synthesis does not reach, holds
 // nothing. Its masking threshold is the envelope spread over the Bark scale
 // (27 dB per Bark towards lower frequencies, 12 dB towards higher ones),
