@@ -1,7 +1,8 @@
 // What the convert buttons do with the files they replace, through
 // quillmend.exe's windows: the export asks before it replaces a different
 // Text file, and the import keeps the pair it replaces as a backup and says
-// where in its summary.
+// where in its summary; before it writes anything it asks about a listing
+// saved as UTF-8 and warns of one that an editor could not read whole.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -89,6 +90,49 @@ TEST_F(ReplacementWindows, ImportKeepsTheReplacedPairAsABackupAndSaysWhere) {
   EXPECT_EQ(FileNames(folder_), (std::set<std::string>{"strings.wch", "strings.idx", "strings.txt",
                                                        "strings.wch.quillmend-backup",
                                                        "strings.idx.quillmend-backup"}));
+}
+
+// A listing that an editor saved as UTF-8 is asked about before anything is
+// written: Yes converts it to the game's characters, No keeps its bytes,
+// Cancel changes nothing.
+TEST_F(ReplacementWindows, ImportAsksHowToTakeAListingSavedAsUtf8) {
+  const std::string question =
+      "The Text file was saved as UTF-8.\n\nYes: convert it to the Windows-1252 code page.\n"
+      "No: store its bytes as they are.";
+  ASSERT_TRUE(WriteTestFile(folder_ + "strings.txt", "\xEF\xBB\xBF" "0\tCaf\xC3\xA9\r\n"));
+
+  EXPECT_EQ(ReadAndClose(PressFor(kImportButton, "UTF-8 Text File"), IDCANCEL), question);
+  EXPECT_EQ(ReadTestFile(folder_ + "strings.wch"), kPairStrings);
+  EXPECT_EQ(FileNames(folder_), (std::set<std::string>{"strings.wch", "strings.idx", "strings.txt"}));
+
+  EXPECT_EQ(ReadAndClose(PressFor(kImportButton, "UTF-8 Text File"), IDYES), question);
+  EXPECT_EQ(ReadAndClose(quillmend_.WaitForOwnedDialog("wch Generated"), IDOK).substr(0, 30),
+            "1 records written to wch file.");
+  EXPECT_EQ(ReadTestFile(folder_ + "strings.wch"), "Caf\xE9");
+
+  EXPECT_EQ(ReadAndClose(PressFor(kImportButton, "UTF-8 Text File"), IDNO), question);
+  EXPECT_EQ(ReadAndClose(quillmend_.WaitForOwnedDialog("wch Generated"), IDOK).substr(0, 30),
+            "1 records written to wch file.");
+  EXPECT_EQ(ReadTestFile(folder_ + "strings.wch"), "Caf\xC3\xA9");
+}
+
+TEST_F(ReplacementWindows, ImportWarnsOfTheReplacementCharacterBeforeItWritesAnything) {
+  const std::string warning =
+      "Line 2 of the Text file holds the replacement character (EF BF BD), which an editor writes where "
+      "it could not read a character: the text may be damaged.\n\nImport it anyway?";
+  ASSERT_TRUE(WriteTestFile(folder_ + "strings.txt", "0\tA\r\n1\tB\xEF\xBF\xBD\r\n"));
+
+  EXPECT_EQ(ReadAndClose(PressFor(kImportButton, "Damaged Text File"), IDNO), warning);
+  EXPECT_EQ(ReadTestFile(folder_ + "strings.wch"), kPairStrings);
+  EXPECT_EQ(FileNames(folder_), (std::set<std::string>{"strings.wch", "strings.idx", "strings.txt"}));
+
+  // Going on, the listing is still UTF-8, so that question follows.
+  EXPECT_EQ(ReadAndClose(PressFor(kImportButton, "Damaged Text File"), IDYES), warning);
+  EXPECT_EQ(ReadAndClose(quillmend_.WaitForOwnedDialog("UTF-8 Text File"), IDNO).substr(0, 33),
+            "The Text file was saved as UTF-8.");
+  EXPECT_EQ(ReadAndClose(quillmend_.WaitForOwnedDialog("wch Generated"), IDOK).substr(0, 30),
+            "2 records written to wch file.");
+  EXPECT_EQ(ReadTestFile(folder_ + "strings.wch"), "AB\xEF\xBF\xBD");
 }
 
 }  // namespace
