@@ -46,9 +46,9 @@ ConversionOutcome PairNotReplaced(PairReplacement::Result result, const PairRepl
 
 ConversionOutcome RunStringFileExport(const ConversionPaths& paths, const ReplaceQuestion& mayReplace) {
   CloseAllConversionStreams();
-  stringFileStream = std::fopen(paths.stringFile.c_str(), "rb");
+  stringFileStream = OpenForReading(paths.stringFile);
   if (stringFileStream == nullptr) return CloseAllAnd(ErrorOutcome(messages::kStringFileOpenError));
-  indexFileStream = std::fopen(paths.indexFile.c_str(), "rb");
+  indexFileStream = OpenForReading(paths.indexFile);
   if (indexFileStream == nullptr) return CloseAllAnd(ErrorOutcome(messages::kIndexFileOpenError));
   if (const char* sameFile = SameFileAsThePair(paths)) return CloseAllAnd(ErrorOutcome(sameFile));
 
@@ -82,7 +82,7 @@ ConversionOutcome RunStringFileExport(const ConversionPaths& paths, const Replac
 ConversionOutcome RunTextListingImport(const ConversionPaths& paths, const ListingQuestions& questions) {
   CloseAllConversionStreams();
   // The listing is opened first, so the pair is not touched when it cannot be.
-  textFileStream = std::fopen(paths.textFile.c_str(), "rb");
+  textFileStream = OpenForReading(paths.textFile);
   if (textFileStream == nullptr) return CloseAllAnd(ErrorOutcome(messages::kTextFileOpenError));
   if (const char* sameFile = SameFileAsThePair(paths)) return CloseAllAnd(ErrorOutcome(sameFile));
 

@@ -1,6 +1,15 @@
 #include "file_byte_stream.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace quillmend {
+
+std::FILE* OpenForReading(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_directory(path, error)) return nullptr;
+  return std::fopen(path.c_str(), "rb");
+}
 
 std::size_t FileByteSource::Read(std::span<char> into) {
   return std::fread(into.data(), 1, into.size(), stream_);

@@ -2,10 +2,15 @@
 // ByteSource and ByteSink over C streams that someone else opens and closes.
 
 #include <cstdio>
+#include <string>
 
 #include "byte_stream.h"
 
 namespace quillmend {
+
+// Opens a file for reading in binary mode; nullptr when it cannot be opened
+// or is a folder, which some systems open and others do not.
+std::FILE* OpenForReading(const std::string& path);
 
 class FileByteSource final : public ByteSource {
  public:

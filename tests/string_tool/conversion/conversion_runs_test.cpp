@@ -177,6 +177,20 @@ TEST_F(ConversionRuns, ExportReportsTheFirstFileThatCannotBeOpened) {
   EXPECT_EQ(folder_.Names(), (std::set<std::string>{"strings.wch", "strings.idx"}));
 }
 
+// A folder opens for reading on Linux and not on Windows: it must read the
+// same on both.
+TEST_F(ConversionRuns, AFolderGivenAsAnInputCannotBeOpenedOnEverySystem) {
+  std::filesystem::create_directory(stringPath_);
+  EXPECT_EQ(Export(), ErrorOutcome("Error opening the wch file."));
+  std::filesystem::remove(stringPath_);
+
+  WriteOldPair();
+  std::filesystem::create_directory(textPath_);
+  EXPECT_EQ(Import(), ErrorOutcome("Error opening the Text file."));
+  ExpectOldPairAlone({"strings.txt"});
+  ExpectStreamsClosed();
+}
+
 TEST_F(ConversionRuns, ImportReplacesThePairAndSaysWhereTheOldOneIsKept) {
   WriteOldPair();
   folder_.Write("strings.txt", kExampleListing);
