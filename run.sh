@@ -17,7 +17,8 @@ root=$PWD
 build_packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest
                 g++-mingw-w64-i686 binutils-mingw-w64-i686)
 wine_packages=(wine wine32:i386 xvfb xauth fonts-wine imagemagick)
-speech_packages=(asterisk-core-sounds-en-wav codec2-examples)
+speech_packages=(asterisk-core-sounds-en-wav asterisk-core-sounds-es-wav asterisk-prompt-es-co
+                 asterisk-prompt-fr-armelle asterisk-prompt-it-menardi-wav codec2-examples sox)
 bench_packages=(pkg-config libbcg729-dev libspeex-dev libopus-dev libcodec2-dev)
 
 as_root() {
@@ -80,9 +81,7 @@ run_tests() {
 }
 
 ensure_corpus() {
-  if ! compgen -G 'corpus/eval/*.wav' >/dev/null && ! compgen -G 'corpus/eval/*/*.wav' >/dev/null; then
-    bash tools/make_corpus.sh "$root"
-  fi
+  bash tools/make_corpus.sh --if-stale "$root"
 }
 
 run_codec_bench() {
@@ -104,7 +103,7 @@ run_batch_bench() {
   ensure_packages "${build_packages[@]}" "${wine_packages[@]}" "${speech_packages[@]}"
   ensure_corpus
   build_preset windows >/dev/null
-  bash bench/batch_bench.sh build/windows corpus/eval
+  bash bench/batch_bench.sh build/windows corpus/eval/fr_f_armelle
 }
 
 run_bench() {
