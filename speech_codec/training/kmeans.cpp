@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "training/parallel.h"
+
 namespace speech_codec::training {
 namespace {
 
@@ -19,12 +21,23 @@ float Distance(const TrainingSet& set, const std::vector<float>& codebook, int i
 }  // namespace
 
 int Nearest(const TrainingSet& set, const std::vector<float>& codebook, int i) {
-  const int size = static_cast<int>(codebook.size()) / set.dimension;
+  const int d = set.dimension;
+  const int size = static_cast<int>(codebook.size()) / d;
+  const float* vector = set.vectors.data() + static_cast<std::size_t>(i) * d;
+  const float* weight = set.weights.data() + static_cast<std::size_t>(i) * d;
   int best = 0;
   float best_distance = std::numeric_limits<float>::max();
   for (int c = 0; c < size; ++c) {
-    const float distance = Distance(set, codebook, i, c);
-    if (distance < best_distance) {
+    // The partial sum only grows, so a centroid is left as soon as it
+    // reaches the best distance: the same choice as the full sum, sooner.
+    const float* centroid = codebook.data() + static_cast<std::size_t>(c) * d;
+    float distance = 0.0f;
+    int k = 0;
+    for (; k < d && distance < best_distance; ++k) {
+      const float diff = vector[k] - centroid[k];
+      distance += weight[k] * diff * diff;
+    }
+    if (k == d && distance < best_distance) {
       best_distance = distance;
       best = c;
     }
@@ -43,12 +56,12 @@ std::vector<float> TrainCodebook(const TrainingSet& set, int size, int iteration
   std::vector<int> assignment(count);
   std::vector<float> distance(count);
   for (int iteration = 0; iteration < iterations; ++iteration) {
-    double total = 0.0;
-    for (int i = 0; i < count; ++i) {
+    ParallelFor(count, [&](int i) {
       assignment[i] = Nearest(set, codebook, i);
       distance[i] = Distance(set, codebook, i, assignment[i]);
-      total += distance[i];
-    }
+    });
+    double total = 0.0;
+    for (int i = 0; i < count; ++i) total += distance[i];
     std::vector<double> sums(codebook.size(), 0.0), weight_sums(codebook.size(), 0.0);
     std::vector<int> members(size, 0);
     for (int i = 0; i < count; ++i) {
