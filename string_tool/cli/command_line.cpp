@@ -27,6 +27,14 @@ const CommandName* FindCommand(std::string_view name) {
 
 UsageError Fault(const std::string& text) { return {text}; }
 
+constexpr std::string_view kEncodingOption = "--encoding=";
+
+std::optional<Utf8Answer> EncodingNamed(std::string_view name) {
+  if (name == "cp1252") return Utf8Answer::ConvertToWindows1252;
+  if (name == "bytes") return Utf8Answer::KeepBytes;
+  return std::nullopt;
+}
+
 std::string FileCountFault(const CommandName& command, std::size_t given) {
   const std::string name(command.name);
   if (given < command.fewestFiles) {
@@ -58,8 +66,12 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
     const std::string& argument = arguments[i];
     if (!optionsEnded && argument == "--") {
       optionsEnded = true;
-    } else if (!optionsEnded && argument == "--force" && parsed.action == Action::Export) {
+    } else if (!optionsEnded && argument == "--force" && parsed.action != Action::Compress) {
       parsed.force = true;
+    } else if (!optionsEnded && argument.starts_with(kEncodingOption) && parsed.action == Action::Import) {
+      const auto encoding = EncodingNamed(argument.substr(kEncodingOption.size()));
+      if (!encoding) return Fault("--encoding takes cp1252 or bytes, not " + argument);
+      parsed.encoding = encoding;
     } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
       return Fault("unknown option " + argument + " for " + std::string(command->name));
     } else {
@@ -74,7 +86,7 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
 
 std::string_view SynopsisText() {
   return "usage: quillmend export [--force] STRINGS.wch LISTING.txt\n"
-         "       quillmend import LISTING.txt STRINGS.wch\n"
+         "       quillmend import [--force] [--encoding=cp1252|bytes] LISTING.txt STRINGS.wch\n"
          "       quillmend compress WAVE...\n"
          "       quillmend --help | --version\n";
 }
@@ -85,7 +97,10 @@ std::string UsageText() {
          "  export    writes the text listing of a string file and its index file\n"
          "            (the same path with the extension idx); a listing that\n"
          "            exists with other contents is replaced only with --force\n"
-         "  import    builds a new string file and index file from a text listing\n"
+         "  import    builds a new string file and index file from a text listing;\n"
+         "            a listing saved as UTF-8 needs --encoding: cp1252 converts it\n"
+         "            to the Windows-1252 code page, bytes stores its bytes as they\n"
+         "            are; one holding the replacement character needs --force\n"
          "  compress  runs voxpak -c once per wave file (voxpak from the current\n"
          "            folder, else the one beside quillmend); the clip files that\n"
          "            did not appear are listed in ParlConvErrors.txt in the\n"

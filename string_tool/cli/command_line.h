@@ -1,16 +1,19 @@
 // Quillmend's command line taken apart:
 //   quillmend export [--force] STRINGS.wch LISTING.txt
-//   quillmend import LISTING.txt STRINGS.wch
+//   quillmend import [--force] [--encoding=cp1252|bytes] LISTING.txt STRINGS.wch
 //   quillmend compress WAVE...
 //   quillmend --help | --version
 // Options may stand anywhere after the command; "--" ends them, so that a
 // file name may begin with "-".
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "listing_questions.h"
 
 namespace quillmend::cli {
 
@@ -19,7 +22,11 @@ enum class Action { Help, Version, Export, Import, Compress };
 struct Command {
   Action action = Action::Help;
   std::vector<std::string> files;  // in command-line order
-  bool force = false;              // export: replace a listing with other contents
+  // Yes where the dialog would ask: export over a listing with other
+  // contents, import a listing that holds the replacement character.
+  bool force = false;
+  // import: how to take a listing saved as UTF-8; unset, such a listing is refused.
+  std::optional<Utf8Answer> encoding;
 };
 
 // Why the command line can't be run; the text names the fault.

@@ -11,6 +11,16 @@ namespace {
 constexpr const char* kListingKept =
     "The Text file exists with other contents and was left as it was. Give --force to replace it.";
 
+constexpr const char* kEncodingNeeded =
+    "The Text file was saved as UTF-8. Give --encoding=cp1252 to convert it to the Windows-1252 "
+    "code page, or --encoding=bytes to store its bytes as they are.";
+
+std::string ReplacementCharacterFound(std::size_t lineNumber) {
+  return "Line " + std::to_string(lineNumber) +
+         " of the Text file holds the replacement character (EF BF BD), which an editor writes where "
+         "it could not read a character: the text may be damaged. Give --force to import it anyway.";
+}
+
 // The file that an error message of the conversions is about: the one it
 // names first. The messages call the files by these names, and an error about
 // a listing line names the Text file first and carries the line number. A
@@ -39,13 +49,16 @@ std::string FileOfError(std::string_view text, const ConversionPaths& paths) {
   return *named;
 }
 
-CommandOutcome Reported(const ConversionOutcome& outcome, const ConversionPaths& paths) {
+// A Declined outcome is a question that the options answered no; why is
+// the caller's to say, and it is always about the listing.
+CommandOutcome Reported(const ConversionOutcome& outcome, const ConversionPaths& paths,
+                        const std::string& whyDeclined) {
   CommandOutcome reported;
   if (outcome.Succeeded()) {
     AppendLines(reported.standardOutput, outcome.text);
   } else if (outcome.kind == OutcomeKind::Declined) {
     reported.exitStatus = kNotAllConverted;
-    AppendLines(reported.standardError, paths.textFile + ": " + kListingKept);
+    AppendLines(reported.standardError, paths.textFile + ": " + whyDeclined);
   } else {
     reported.exitStatus = kNotAllConverted;
     AppendLines(reported.standardError, FileOfError(outcome.text, paths) + ": " + outcome.text);
@@ -60,13 +73,24 @@ CommandOutcome ExportCommand(const std::string& stringFile, const std::string& t
   const ConversionPaths paths{stringFile, indexFile, textListing};
   // A script can't be asked; --force is its answer given in advance.
   const auto mayReplace = [force](const std::string&) { return force; };
-  return Reported(RunStringFileExport(paths, mayReplace), paths);
+  return Reported(RunStringFileExport(paths, mayReplace), paths, kListingKept);
 }
 
-CommandOutcome ImportCommand(const std::string& textListing, const std::string& stringFile) {
+CommandOutcome ImportCommand(const std::string& textListing, const std::string& stringFile, bool force,
+                             std::optional<Utf8Answer> encoding) {
   const std::string indexFile = DeriveIndexPath(stringFile);
   const ConversionPaths paths{stringFile, indexFile, textListing};
-  return Reported(RunTextListingImport(paths), paths);
+  std::string whyDeclined;
+  ListingQuestions questions;
+  questions.replacementCharacter = [&](std::size_t lineNumber) {
+    if (!force) whyDeclined = ReplacementCharacterFound(lineNumber);
+    return force;
+  };
+  questions.utf8Listing = [&] {
+    if (!encoding) whyDeclined = kEncodingNeeded;
+    return encoding.value_or(Utf8Answer::Cancel);
+  };
+  return Reported(RunTextListingImport(paths, questions), paths, whyDeclined);
 }
 
 }  // namespace quillmend::cli

@@ -19,7 +19,7 @@ CommandOutcome Run(const Command& command) {
     case Action::Export:
       return ExportCommand(command.files[0], command.files[1], command.force);
     case Action::Import:
-      return ImportCommand(command.files[0], command.files[1]);
+      return ImportCommand(command.files[0], command.files[1], command.force, command.encoding);
     case Action::Compress:
       return CompressCommand(command.files);
   }

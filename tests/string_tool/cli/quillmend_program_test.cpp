@@ -27,7 +27,7 @@ constexpr const char* kExe = "";
 
 const std::string kSynopsis =
     "usage: quillmend export [--force] STRINGS.wch LISTING.txt\n"
-    "       quillmend import LISTING.txt STRINGS.wch\n"
+    "       quillmend import [--force] [--encoding=cp1252|bytes] LISTING.txt STRINGS.wch\n"
     "       quillmend compress WAVE...\n"
     "       quillmend --help | --version\n";
 
@@ -95,7 +95,9 @@ TEST_F(QuillmendProgram, AWrongCommandLineIsAUsageErrorThatTouchesNothing) {
       {{"import", "l.txt", "s.wch", "t.wch"}, "import takes two file names, not 3"},
       {{"compress"}, "compress needs at least one wave file"},
       {{"export", "--bogus", "s.wch", "l.txt"}, "unknown option --bogus for export"},
-      {{"import", "--force", "l.txt", "s.wch"}, "unknown option --force for import"},
+      {{"compress", "--force", "a.wav"}, "unknown option --force for compress"},
+      {{"export", "--encoding=bytes", "s.wch", "l.txt"}, "unknown option --encoding=bytes for export"},
+      {{"import", "--encoding=utf8", "l.txt", "s.wch"}, "--encoding takes cp1252 or bytes, not --encoding=utf8"},
       {{"--version", "s.wch"}, "--version takes nothing after it"},
   };
   for (const auto& c : cases) {
@@ -159,6 +161,45 @@ TEST_F(QuillmendProgram, ImportsAListingIntoANewPair) {
   EXPECT_EQ(again.standardOutput,
             "5 records written to wch file.\nThe replaced files are kept as:\n"
             "sub dir/new.wch.quillmend-backup\nsub dir/new.idx.quillmend-backup\n");
+}
+
+// A listing saved as UTF-8 is taken only as --encoding says; one holding the
+// replacement character, a sign of damage, only with --force. A refused
+// import writes nothing.
+TEST_F(QuillmendProgram, ImportsAUtf8ListingOnlyAsTheOptionsSay) {
+  Put("utf8.txt", "0\tCaf\xC3\xA9\r\n");
+  Put("damaged.txt", "0\tYes\r\n1\tN\xEF\xBF\xBDo\r\n");
+  const struct {
+    std::vector<std::string> arguments;
+    int exitCode;
+    std::string standardError;
+    std::string stringFile;  // what the new string file holds, if there is one
+  } cases[] = {
+      {{"import", "utf8.txt", "new.wch"}, 1,
+       "utf8.txt: The Text file was saved as UTF-8. Give --encoding=cp1252 to convert it to the "
+       "Windows-1252 code page, or --encoding=bytes to store its bytes as they are.\n", ""},
+      {{"import", "--encoding=cp1252", "utf8.txt", "new.wch"}, 0, "", "Caf\xE9"},
+      {{"import", "utf8.txt", "new.wch", "--encoding=bytes"}, 0, "", "Caf\xC3\xA9"},
+      {{"import", "--encoding=bytes", "damaged.txt", "new.wch"}, 1,
+       "damaged.txt: Line 2 of the Text file holds the replacement character (EF BF BD), which an "
+       "editor writes where it could not read a character: the text may be damaged. Give --force "
+       "to import it anyway.\n", ""},
+      {{"import", "--force", "--encoding=bytes", "damaged.txt", "new.wch"}, 0, "", "YesN\xEF\xBF\xBDo"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.arguments));
+    fs::remove(folder / "new.wch");
+    fs::remove(folder / "new.idx");
+    const auto result = Run(c.arguments);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.standardError, c.standardError);
+    if (c.exitCode == 0) {
+      EXPECT_EQ(Get("new.wch"), c.stringFile);
+    } else {
+      EXPECT_EQ(result.standardOutput, "");
+      EXPECT_FALSE(Exists("new.wch"));
+    }
+  }
 }
 
 // Each error names its file; the files it would have changed stay as they were.
