@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <numbers>
 #include <memory>
 
 #include "eight_bit.h"
@@ -74,16 +76,65 @@ class OurPlainPipelineDecoder final : public FrameDecoder {
   speech_codec::OutputStage output_stage_;
 };
 
+// The input's own envelope for each subframe, as the decoder would have it:
+// LPC of order 10 by the autocorrelation method over a Hann window of the
+// 240 samples that end with the subframe (no lookahead), with a 60 Hz lag
+// window and a -40 dB noise floor.
+class InputEnvelope {
+ public:
+  speech_codec::SpectralEnvelope Next(const std::array<std::int16_t, kFrameSamples>& frame) {
+    constexpr int kWindow = 240;
+    constexpr int kSubframe = kFrameSamples / speech_codec::kEnvelopeSubframes;
+    constexpr int P = speech_codec::kEnvelopeOrder;
+    std::copy(history_.begin() + kFrameSamples, history_.end(), history_.begin());
+    std::copy(frame.begin(), frame.end(), history_.end() - kFrameSamples);
+    speech_codec::SpectralEnvelope envelope{};
+    for (int s = 0; s < speech_codec::kEnvelopeSubframes; ++s) {
+      const int end = static_cast<int>(history_.size()) - kFrameSamples + (s + 1) * kSubframe;
+      std::array<double, kWindow> x;
+      for (int n = 0; n < kWindow; ++n) {
+        x[n] = history_[end - kWindow + n] * (0.5 - 0.5 * std::cos(2.0 * std::numbers::pi * (n + 0.5) / kWindow));
+      }
+      std::array<double, P + 1> r{};
+      for (int k = 0; k <= P; ++k) {
+        for (int n = k; n < kWindow; ++n) r[k] += x[n] * x[n - k];
+        const double lag = 2.0 * std::numbers::pi * 60.0 * k / 8000.0;
+        r[k] *= std::exp(-0.5 * lag * lag);
+      }
+      if (r[0] <= 0.0) continue;
+      r[0] *= 1.0001;
+      std::array<double, P + 1> a{1.0};
+      double error = r[0];
+      for (int m = 1; m <= P; ++m) {
+        double acc = r[m];
+        for (int k = 1; k < m; ++k) acc += a[k] * r[m - k];
+        const double reflection = -acc / error;
+        std::array<double, P + 1> next = a;
+        for (int k = 1; k < m; ++k) next[k] = a[k] + reflection * a[m - k];
+        next[m] = reflection;
+        a = next;
+        error *= 1.0 - reflection * reflection;
+      }
+      for (int k = 0; k < P; ++k) envelope[s][k] = static_cast<float>(a[k + 1]);
+    }
+    return envelope;
+  }
+
+ private:
+  std::array<double, 2 * kFrameSamples> history_{};
+};
+
 class OutputStageOnInput final : public FrameDecoder {
  public:
   void Decode(std::span<const std::uint8_t> packet, std::span<std::int16_t> output) override {
     const std::array<std::int16_t, kFrameSamples> input = AnchorFrame(packet);
     std::array<std::uint8_t, kOutputBytesPerFrame> bytes;
-    output_stage_.ProcessFrame(input, bytes);
+    output_stage_.ProcessFrame(input, envelope_.Next(input), bytes);
     WriteEightBit(bytes, output);
   }
 
  private:
+  InputEnvelope envelope_;
   speech_codec::OutputStage output_stage_;
 };
 
