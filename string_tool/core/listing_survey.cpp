@@ -14,6 +14,10 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 constexpr std::size_t kLongestUtf8Sequence = 4;
 
+bool IsPlainAscii(char byte) {
+  return static_cast<unsigned char>(byte) < 0x80 && byte != '\n' && byte != '\r';
+}
+
 class Surveyor {
  public:
   // Takes the next bytes; false once the rest of the listing cannot count.
@@ -28,9 +32,22 @@ class Surveyor {
     std::size_t at = 0;
     // A sequence cut at the chunk's end is taken with the next chunk.
     for (; at < rest.size() && (atTheEnd || rest.size() - at >= kLongestUtf8Sequence);) {
+      if (skippingToLineFeed_) {
+        const std::size_t lineFeed = rest.find('\n', at);
+        at = lineFeed == std::string_view::npos ? rest.size() : lineFeed;
+        skippingToLineFeed_ = lineFeed == std::string_view::npos;
+        continue;
+      }
       const auto byte = static_cast<unsigned char>(rest[at]);
+      if (IsPlainAscii(rest[at])) {
+        // Most bytes are plain ASCII: they only lengthen the run.
+        const std::size_t start = at;
+        while (at < rest.size() && IsPlainAscii(rest[at])) ++at;
+        if (!Grow(at - start)) return false;
+        continue;
+      }
       if (byte < 0x80) {
-        if (!TakeAscii(static_cast<char>(byte))) return false;
+        TakeLineEnd(static_cast<char>(byte));
         ++at;
         continue;
       }
@@ -55,13 +72,17 @@ class Surveyor {
 
  private:
   // Adds bytes to the run since the last CR or LF; false once the run is a
-  // line too long for any record, which ends the import there.
+  // line too long for any record, which ends the import there. After a CR
+  // such a run is either that too (when no LF follows anywhere) or bytes
+  // between a text's CR and its LF, which the import drops: nothing in it
+  // counts, so it is skipped up to the next LF.
   bool Grow(std::size_t bytes) {
     run_ += bytes;
-    return run_ <= ListingLineReader::kMaxHeldUtf8Bytes || !runStartsALine_;
+    if (run_ <= ListingLineReader::kMaxHeldUtf8Bytes) return true;
+    skippingToLineFeed_ = !runStartsALine_;
+    return !runStartsALine_;
   }
-  bool TakeAscii(char byte) {
-    if (byte != '\n' && byte != '\r') return Grow(1);
+  void TakeLineEnd(char byte) {
     if (byte == '\n') {
       survey_.hasLineFeed = true;
       ++linesByLf_;
@@ -72,7 +93,6 @@ class Surveyor {
     run_ = 0;
     // Whatever the line ends turn out to be, a line starts after an LF.
     runStartsALine_ = byte == '\n';
-    return true;
   }
 
   ListingSurvey survey_;
@@ -82,6 +102,7 @@ class Surveyor {
   std::size_t linesByCr_ = 1;
   std::size_t run_ = 0;
   bool runStartsALine_ = true;
+  bool skippingToLineFeed_ = false;
 };
 
 }  // namespace

@@ -127,6 +127,15 @@ TEST(ListingEncoding, ASequenceAcrossTheReadersChunksIsOneCharacter) {
   EXPECT_EQ(result.stringFile, std::string(65533, 'a') + "\xE9");
 }
 
+TEST(ListingEncoding, BytesDroppedBetweenATextsCrAndItsLfDoNotCount) {
+  // More than any line can hold, so the survey skips them as the import does.
+  const std::string junk = std::string(250000, 'j') + "\xE9";
+  const Result result = Import("0\tA\r" + junk + "\n1\t\xC3\xA9\r\n", Utf8Answer::ConvertToWindows1252);
+  EXPECT_TRUE(result.outcome.Succeeded()) << result.outcome.text;
+  EXPECT_EQ(result.asked.utf8Questions, 1);
+  EXPECT_EQ(result.stringFile, "A\xE9");
+}
+
 TEST(Utf8ToWindows1252, MapsEachCharacterThatHasAPlaceAndRefusesTheRest) {
   const struct {
     std::string utf8;
