@@ -1,6 +1,7 @@
 // Shows what a string file conversion reports in the program's message box:
-// a summary with the information icon, an error as an error; a conversion
-// that the user declined shows nothing.
+// a summary with the information icon, an error as an error with the file
+// it concerns and the system's reason; a conversion that the user declined
+// shows nothing.
 #pragma once
 
 #include "conversion_outcome.h"
@@ -11,6 +12,6 @@ inline void ShowOutcome(const quillmend::ConversionOutcome& outcome) {
   if (outcome.Succeeded()) {
     ShowInformation(outcome.text.c_str(), outcome.caption.c_str());
   } else {
-    ShowError(outcome.text.c_str(), outcome.caption.c_str());
+    ShowError(outcome.FullText().c_str(), outcome.caption.c_str());
   }
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "system_error.h"
+
 namespace quillmend {
 
 // Declined: the user chose to keep what was there; nothing changed and there
@@ -13,15 +15,30 @@ enum class OutcomeKind { Error, Information, Declined };
 
 struct ConversionOutcome {
   OutcomeKind kind;
-  std::string text;
+  std::string text;     // the first line; the whole text of a summary
   std::string caption;
+  std::string path;     // the file an error concerns, or empty
+  int systemError = 0;  // the system's code for why it failed, or 0
 
   bool Succeeded() const { return kind == OutcomeKind::Information; }
-  bool operator==(const ConversionOutcome&) const = default;
+  // The text with the path and the system's reason on lines of their own.
+  std::string FullText() const { return ErrorMessage(text, path, systemError); }
+  // Outcomes compare by what they say first; the file and the reason behind
+  // an error are looked at on their own.
+  bool operator==(const ConversionOutcome& other) const {
+    return kind == other.kind && text == other.text && caption == other.caption;
+  }
 };
 
 inline ConversionOutcome ErrorOutcome(std::string text) {
   return {OutcomeKind::Error, std::move(text), "Error"};
+}
+
+// An error about the file at `path`, with the system's reason for the call
+// that just failed.
+inline ConversionOutcome FileErrorOutcome(std::string text, std::string path) {
+  const int reason = LastSystemError();
+  return {OutcomeKind::Error, std::move(text), "Error", std::move(path), reason};
 }
 
 inline ConversionOutcome DeclinedOutcome() { return {OutcomeKind::Declined, "", ""}; }

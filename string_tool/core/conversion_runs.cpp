@@ -42,19 +42,38 @@ ConversionOutcome PairNotReplaced(PairReplacement::Result result, const PairRepl
   }
 }
 
+// An error of the conversion itself names the file it is about; a message
+// of its own that names no file (memory) is left as it is.
+ConversionOutcome WithFileConcerned(ConversionOutcome outcome, const ConversionPaths& paths) {
+  if (outcome.Succeeded() || !outcome.path.empty()) return outcome;
+  const std::string& text = outcome.text;
+  if (text == messages::kIndexFileReadError || text == messages::kIndexFileWriteError) {
+    outcome.path = paths.indexFile;
+  } else if (text == messages::kStringFileWriteError) {
+    outcome.path = paths.stringFile;
+  } else if (text != messages::kOutOfMemoryError) {
+    outcome.path = paths.textFile;
+  }
+  return outcome;
+}
+
 }  // namespace
 
 ConversionOutcome RunStringFileExport(const ConversionPaths& paths, const ReplaceQuestion& mayReplace) {
   CloseAllConversionStreams();
   stringFileStream = OpenForReading(paths.stringFile);
-  if (stringFileStream == nullptr) return CloseAllAnd(ErrorOutcome(messages::kStringFileOpenError));
+  if (stringFileStream == nullptr) {
+    return CloseAllAnd(FileErrorOutcome(messages::kStringFileOpenError, paths.stringFile));
+  }
   indexFileStream = OpenForReading(paths.indexFile);
-  if (indexFileStream == nullptr) return CloseAllAnd(ErrorOutcome(messages::kIndexFileOpenError));
+  if (indexFileStream == nullptr) {
+    return CloseAllAnd(FileErrorOutcome(messages::kIndexFileOpenError, paths.indexFile));
+  }
   if (const char* sameFile = SameFileAsThePair(paths)) return CloseAllAnd(ErrorOutcome(sameFile));
 
   OutputFile listing(paths.textFile);
   if (listing.Create() != OutputFile::Status::kOpen) {
-    return CloseAllAnd(ErrorOutcome(messages::kTextFileOpenError));
+    return CloseAllAnd(FileErrorOutcome(messages::kTextFileOpenError, paths.textFile));
   }
   ConversionOutcome outcome = [&] {
     const LentStream lent(textFileStream, listing.stream());
@@ -64,18 +83,19 @@ ConversionOutcome RunStringFileExport(const ConversionPaths& paths, const Replac
     return OutcomeUnlessMemoryRunsOut(
         [&] { return ExportStringFile(indexFile, stringFile, textListing); });
   }();
+  outcome = WithFileConcerned(std::move(outcome), paths);
   CloseStream(stringFileStream);
   CloseStream(indexFileStream);
   // On an error the new listing is dropped and the earlier one stays.
   if (!outcome.Succeeded()) return outcome;
-  if (!listing.Finish()) return ErrorOutcome(messages::kTextFileWriteError);
+  if (!listing.Finish()) return FileErrorOutcome(messages::kTextFileWriteError, paths.textFile);
 
   if (safe_output::FileExists(paths.textFile)) {
     // The same listing again: nothing to replace.
     if (safe_output::SameContents(listing.temporaryPath(), paths.textFile)) return outcome;
     if (!mayReplace(paths.textFile)) return DeclinedOutcome();
   }
-  if (!listing.Commit()) return ErrorOutcome(messages::kTextFileWriteError);
+  if (!listing.Commit()) return FileErrorOutcome(messages::kTextFileWriteError, paths.textFile);
   return outcome;
 }
 
@@ -83,17 +103,19 @@ ConversionOutcome RunTextListingImport(const ConversionPaths& paths, const Listi
   CloseAllConversionStreams();
   // The listing is opened first, so the pair is not touched when it cannot be.
   textFileStream = OpenForReading(paths.textFile);
-  if (textFileStream == nullptr) return CloseAllAnd(ErrorOutcome(messages::kTextFileOpenError));
+  if (textFileStream == nullptr) {
+    return CloseAllAnd(FileErrorOutcome(messages::kTextFileOpenError, paths.textFile));
+  }
   if (const char* sameFile = SameFileAsThePair(paths)) return CloseAllAnd(ErrorOutcome(sameFile));
 
   // A read-only file of the pair refuses the new one, as it would refuse
   // being written in place.
   PairReplacement pair(paths.stringFile, paths.indexFile);
   if (pair.CreateNewStringFile() != PairReplacement::Status::kOpen) {
-    return CloseAllAnd(ErrorOutcome(messages::kStringFileOpenError));
+    return CloseAllAnd(FileErrorOutcome(messages::kStringFileOpenError, paths.stringFile));
   }
   if (pair.CreateNewIndexFile() != PairReplacement::Status::kOpen) {
-    return CloseAllAnd(ErrorOutcome(messages::kIndexFileOpenError));
+    return CloseAllAnd(FileErrorOutcome(messages::kIndexFileOpenError, paths.indexFile));
   }
   ConversionOutcome outcome = [&] {
     const LentStream lentStringFile(stringFileStream, pair.NewStringFile());
@@ -104,11 +126,16 @@ ConversionOutcome RunTextListingImport(const ConversionPaths& paths, const Listi
     return OutcomeUnlessMemoryRunsOut(
         [&] { return ImportTextListing(textListing, stringFile, indexFile, questions); });
   }();
+  outcome = WithFileConcerned(std::move(outcome), paths);
   CloseStream(textFileStream);
   // On an error the new files are dropped with `pair` and the old pair stays.
   if (!outcome.Succeeded()) return outcome;
-  if (!pair.FinishNewStringFile()) return ErrorOutcome(messages::kStringFileWriteError);
-  if (!pair.FinishNewIndexFile()) return ErrorOutcome(messages::kIndexFileWriteError);
+  if (!pair.FinishNewStringFile()) {
+    return FileErrorOutcome(messages::kStringFileWriteError, paths.stringFile);
+  }
+  if (!pair.FinishNewIndexFile()) {
+    return FileErrorOutcome(messages::kIndexFileWriteError, paths.indexFile);
+  }
 
   const PairReplacement::Result result = pair.Commit();
   if (result != PairReplacement::Result::kReplaced) return PairNotReplaced(result, pair);

@@ -2,7 +2,6 @@
 
 #ifdef _WIN32
 #include <windows.h>
-#include <stdlib.h>
 #else
 #include <cerrno>
 #include <cstring>
@@ -12,9 +11,9 @@ namespace quillmend {
 
 #ifdef _WIN32
 
-// The C library keeps the system's code of its last failed call apart from
-// errno, which holds only a rough translation of it.
-int LastSystemError() { return static_cast<int>(_doserrno); }
+// The C library's file calls leave the system's own code in place when they
+// fail; errno holds only a rough translation of it.
+int LastSystemError() { return static_cast<int>(GetLastError()); }
 
 std::string SystemErrorText(int code) {
   if (code == 0) {

@@ -43,7 +43,7 @@ MessageBoxSeen PressAndRead(QuillmendUnderTest& quillmend, int button) {
   return seen;
 }
 
-void ExpectBox(const MessageBoxSeen& seen, const char* caption, const char* text) {
+void ExpectBox(const MessageBoxSeen& seen, const char* caption, const std::string& text) {
   EXPECT_EQ(seen.caption, caption);
   EXPECT_EQ(seen.text, text);
 }
@@ -83,20 +83,41 @@ TEST_F(StringConversionWindows, PairRoundTripsThroughBothButtons) {
 
 TEST_F(StringConversionWindows, ExportOfAPairThatCannotBeOpenedShowsAnError) {
   ChooseBoth(folder_ + "missing.wch", folder_ + "strings.txt");
-  ExpectBox(PressAndRead(quillmend_, kExportButton), "Error", "Error opening the wch file.");
+  ExpectBox(PressAndRead(quillmend_, kExportButton), "Error",
+            "Error opening the wch file.\r\n" + folder_ + "missing.wch\r\n" +
+                SystemText(ERROR_FILE_NOT_FOUND));
   EXPECT_EQ(FileNames(folder_), std::set<std::string>{});
+}
+
+// The box names the file and says why the system refused it.
+TEST_F(StringConversionWindows, ErrorNamesTheFileAndTheSystemsReason) {
+  ASSERT_TRUE(WriteTestFile(folder_ + "strings.wch", kPairStrings));
+  ASSERT_TRUE(WriteTestFile(folder_ + "strings.idx", kPairIndex));
+  ChooseBoth(folder_ + "strings.wch", folder_ + "strings.txt");
+  // Held open by another program that shares it with nobody.
+  HANDLE held = CreateFileA((folder_ + "strings.idx").c_str(), GENERIC_READ, 0, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  ExpectBox(PressAndRead(quillmend_, kExportButton), "Error",
+            "Error opening the idx file.\r\n" + folder_ + "strings.idx\r\n" +
+                SystemText(ERROR_SHARING_VIOLATION));
+  CloseHandle(held);
+  EXPECT_FALSE(SystemText(ERROR_SHARING_VIOLATION).empty());
+  EXPECT_EQ(FileNames(folder_), (std::set<std::string>{"strings.wch", "strings.idx"}));
 }
 
 TEST_F(StringConversionWindows, ImportFailuresLeaveTheOldPair) {
   ASSERT_TRUE(WriteTestFile(folder_ + "strings.wch", kPairStrings));
   ASSERT_TRUE(WriteTestFile(folder_ + "strings.idx", kPairIndex));
   ChooseBoth(folder_ + "strings.wch", folder_ + "missing.txt");
-  ExpectBox(PressAndRead(quillmend_, kImportButton), "Error", "Error opening the Text file.");
+  ExpectBox(PressAndRead(quillmend_, kImportButton), "Error",
+            "Error opening the Text file.\r\n" + folder_ + "missing.txt\r\n" +
+                SystemText(ERROR_FILE_NOT_FOUND));
 
   ASSERT_TRUE(WriteTestFile(folder_ + "bad.txt", "0\tA\r\n1 B\r\n"));
   ASSERT_TRUE(quillmend_.ChooseTextListing(folder_ + "bad.txt"));
   ExpectBox(PressAndRead(quillmend_, kImportButton), "Error",
-            "Line 2 of the Text file has no TAB after its record number.");
+            "Line 2 of the Text file has no TAB after its record number.\r\n" + folder_ + "bad.txt");
 
   EXPECT_EQ(ReadTestFile(folder_ + "strings.wch"), kPairStrings);
   EXPECT_EQ(ReadTestFile(folder_ + "strings.idx"), kPairIndex);
