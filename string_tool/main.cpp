@@ -12,11 +12,33 @@
 
 namespace {
 
-// No accelerators and no dialog keyboard navigation: messages go straight to
-// their windows.
+bool IsTabKey(const MSG& message) { return message.message == WM_KEYDOWN && message.wParam == VK_TAB; }
+
+// Tab and Shift+Tab move between the dialog's controls and Space and Enter
+// press the focused button. Until a control has the focus the frame has it:
+// Tab there goes to the first control, Shift+Tab to the last.
+bool HandledAsDialogKey(MSG& message) {
+  if (mainDialog == nullptr) {
+    return false;
+  }
+  if (message.hwnd == mainWindow && IsTabKey(message)) {
+    const bool backwards = GetKeyState(VK_SHIFT) < 0;
+    HWND first = GetNextDlgTabItem(mainDialog, nullptr, FALSE);
+    HWND target = backwards ? GetNextDlgTabItem(mainDialog, first, TRUE) : first;
+    if (target != nullptr) {
+      SendMessageA(mainDialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);
+    }
+    return true;
+  }
+  return IsDialogMessageA(mainDialog, &message) != FALSE;
+}
+
 void RunMessageLoop() {
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    if (HandledAsDialogKey(message)) {
+      continue;
+    }
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }

@@ -25,26 +25,15 @@ bool PickFileOfKind(PickKind kind) {
 }
 
 void OnChooseStringFile() {
-  if (!PickFileOfKind(PickKind::StringFile)) {
-    return;
+  if (PickFileOfKind(PickKind::StringFile)) {
+    UseStringFile(pickedPath);
   }
-  stringFilePath = pickedPath;
-  indexFilePath = DeriveIndexPath(stringFilePath);
-  CloseStringPairStreams();
-  haveStringFile = true;
-  SetDlgItemTextA(mainDialog, IDC_STRING_FILE_PATH, stringFilePath.c_str());
-  EnableConvertButtonsWhenReady();
 }
 
 void OnChooseTextListing() {
-  if (!PickFileOfKind(PickKind::TextListing)) {
-    return;
+  if (PickFileOfKind(PickKind::TextListing)) {
+    UseTextListing(pickedPath);
   }
-  textFilePath = pickedPath;
-  CloseStream(textFileStream);
-  haveTextFile = true;
-  SetDlgItemTextA(mainDialog, IDC_TEXT_FILE_PATH, textFilePath.c_str());
-  EnableConvertButtonsWhenReady();
 }
 
 void OnExit() {
@@ -56,8 +45,13 @@ void OnExit() {
   PostMessageA(mainWindow, WM_CLOSE, 0, 0);
 }
 
-// Returns whether the command is one of the dialog's.
+// Returns whether the command is one of the dialog's. While a batch runs
+// nothing else starts: a command that still arrives (posted by another
+// program) is dropped.
 bool OnCommand(WORD command) {
+  if (batchRunning) {
+    return true;
+  }
   switch (command) {
     case IDC_EXIT:
       OnExit();
@@ -101,6 +95,23 @@ INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM
 }
 
 }  // namespace
+
+void UseStringFile(const std::string& path) {
+  stringFilePath = path;
+  indexFilePath = DeriveIndexPath(stringFilePath);
+  CloseStringPairStreams();
+  haveStringFile = true;
+  SetDlgItemTextA(mainDialog, IDC_STRING_FILE_PATH, stringFilePath.c_str());
+  EnableConvertButtonsWhenReady();
+}
+
+void UseTextListing(const std::string& path) {
+  textFilePath = path;
+  CloseStream(textFileStream);
+  haveTextFile = true;
+  SetDlgItemTextA(mainDialog, IDC_TEXT_FILE_PATH, textFilePath.c_str());
+  EnableConvertButtonsWhenReady();
+}
 
 HWND CreateMainDialog() {
   return CreateDialogParamA(moduleInstance, "QuillmendDialog", mainWindow, MainDialogProc, 0);

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include "file_drop.h"
 #include "file_picker.h"
 #include "main_dialog.h"
 #include "program_state.h"
@@ -47,11 +48,34 @@ LRESULT OnCreate(HWND window) {
   return 0;
 }
 
-LRESULT OnSize() {
-  if (mainDialog != nullptr) {
-    FitMainWindow();
+// The frame always has the dialog's size: a minimised frame is left alone
+// until it is restored, and maximising gives the fitted frame back instead.
+LRESULT OnSize(HWND window, WPARAM kind) {
+  if (mainDialog == nullptr || kind == SIZE_MINIMIZED) {
+    return 0;
   }
+  if (kind == SIZE_MAXIMIZED) {
+    ShowWindow(window, SW_RESTORE);
+    return 0;
+  }
+  FitMainWindow();
   return 0;
+}
+
+// The control that had the focus when the frame was last active, so that
+// coming back (after a message box, say) gives it back.
+HWND focusBeforeDeactivation = nullptr;
+
+LRESULT OnActivate(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == WA_INACTIVE) {
+    HWND focus = GetFocus();
+    focusBeforeDeactivation = focus != nullptr && IsChild(mainDialog, focus) ? focus : nullptr;
+  } else if (focusBeforeDeactivation != nullptr && IsWindow(focusBeforeDeactivation) &&
+             HIWORD(wParam) == 0) {
+    SetFocus(focusBeforeDeactivation);
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
 }
 
 LRESULT OnPaint(HWND window) {
@@ -73,11 +97,19 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_CREATE:
       return OnCreate(window);
     case WM_SIZE:
-      return OnSize();
+      return OnSize(window, wParam);
+    case WM_ACTIVATE:
+      return OnActivate(window, message, wParam, lParam);
+    case WM_DROPFILES:
+      OnDropFiles(reinterpret_cast<HDROP>(wParam));
+      return 0;
     case WM_PAINT:
       return OnPaint(window);
     case WM_CLOSE:
-      DestroyWindow(window);
+      // A batch's runs are waited for before the program may end.
+      if (!batchRunning) {
+        DestroyWindow(window);
+      }
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
@@ -131,6 +163,7 @@ bool CreateMainWindow() {
   }
   FitMainWindow();
   ShowWindow(mainDialog, SW_SHOWNORMAL);
+  DragAcceptFiles(mainWindow, TRUE);
   return true;
 }
 

@@ -669,5 +669,38 @@ TEST_F(BatchWindows, VoxpakBesideTheProgramIsUsedAndTheNextDialogOpensInTheBatch
   ASSERT_TRUE(CancelDialog(dialog));
 }
 
+// Wave files dropped on the window: after the count is confirmed, a batch
+// of exactly those files, as if chosen in the wave dialog.
+TEST_F(BatchWindows, DroppedWavesAreCompressedOnceTheCountIsConfirmed) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  for (const char* name : {"a.wav", "b.wav", "c.wav"}) {
+    WriteSound(name, ReferenceWave(1));
+  }
+  const std::vector<std::string> dropped = {sounds_ + "c.wav", sounds_ + "a.wav"};
+  for (const int answer : {IDNO, IDYES}) {
+    ASSERT_TRUE(DropFiles(frame(), quillmend_->program().processId(), dropped));
+    HWND question = quillmend_->WaitForOwnedDialog("Compress wav Files");
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(ReadText(FindControl(question, 0xFFFF)), "Compress the 2 dropped wav files?");
+    Click(FindControl(question, answer));
+    ASSERT_TRUE(WaitUntilGone(question));
+    if (answer == IDNO) {
+      ASSERT_TRUE(Ask(frame(), WM_NULL));
+      EXPECT_TRUE(quillmend_->program().Windows({.className = "#32770", .owner = frame()}).empty());
+      EXPECT_FALSE(Exists(sounds_ + "a.lh"));
+    }
+  }
+  EXPECT_EQ(AcceptSummary(), "All 2 wav files converted.");
+  ExpectBatchOver();
+  EXPECT_EQ(ReadTestFile(sounds_ + "a.lh"), ClipByVoxpak(ReferenceWave(1)));
+  EXPECT_TRUE(Exists(sounds_ + "c.lh"));
+  EXPECT_FALSE(Exists(sounds_ + "b.lh"));
+
+  HWND dialog = OpenWaveDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(ShownFolderName(dialog), "sounds");
+  ASSERT_TRUE(CancelDialog(dialog));
+}
+
 }  // namespace
 }  // namespace window_driver

@@ -86,7 +86,8 @@ TEST(QuillmendShell, FrameWindowIsFittedAroundTheDialog) {
   EXPECT_EQ(ReadText(frame), "Quillmend");
   const DWORD frameStyle = static_cast<DWORD>(GetWindowLongA(frame, GWL_STYLE));
   EXPECT_EQ(frameStyle & ~(WS_VISIBLE | WS_CLIPSIBLINGS), DWORD{0x02CF0000});
-  EXPECT_EQ(GetWindowLongA(frame, GWL_EXSTYLE) & ~WS_EX_WINDOWEDGE, 0);
+  // Files may be dropped on it.
+  EXPECT_EQ(GetWindowLongA(frame, GWL_EXSTYLE) & ~WS_EX_WINDOWEDGE, WS_EX_ACCEPTFILES);
   EXPECT_EQ(GetClassLongA(frame, GCL_STYLE), 0u);
   EXPECT_EQ(GetClassLongA(frame, GCL_CBWNDEXTRA), 30u);
   EXPECT_EQ(GetParent(frame), nullptr);
@@ -114,7 +115,7 @@ TEST(QuillmendShell, FrameWindowIsFittedAroundTheDialog) {
   EXPECT_TRUE(TakeScreenshot(QUILLMEND_SCREENSHOT_FOLDER "/quillmend_main_window.png"));
 
   // Moving the frame leaves it where it was put; resizing or maximising it
-  // puts it back at its fitted place.
+  // puts it back at its fitted place, not maximised.
   const RECT fitted = ScreenRect(frame);
   ASSERT_TRUE(SetWindowPos(frame, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
   ASSERT_TRUE(Ask(frame, WM_NULL));
@@ -128,9 +129,15 @@ TEST(QuillmendShell, FrameWindowIsFittedAroundTheDialog) {
   EXPECT_TRUE(WaitUntil([&] { return SameRect(ScreenRect(frame), fitted); }))
       << "after a resize: " << Describe(ScreenRect(frame));
 
+  ASSERT_TRUE(SetWindowPos(frame, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
   PostMessageA(frame, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-  EXPECT_TRUE(WaitUntil([&] { return IsZoomed(frame) && SameRect(ScreenRect(frame), fitted); }))
-      << "after maximising: " << Describe(ScreenRect(frame));
+  EXPECT_TRUE(WaitUntil([&] { return !IsZoomed(frame) && SameRect(ScreenRect(frame), fitted); }))
+      << "after maximising: " << Describe(ScreenRect(frame)) << (IsZoomed(frame) ? " zoomed" : "");
+  // And again: the first maximise left nothing behind.
+  PostMessageA(frame, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  ASSERT_TRUE(Ask(frame, WM_NULL));
+  EXPECT_TRUE(WaitUntil([&] { return !IsZoomed(frame) && SameRect(ScreenRect(frame), fitted); }))
+      << "after maximising again: " << Describe(ScreenRect(frame));
 
   EXPECT_EQ(quillmend.ExitWithButton(), 1);
 }

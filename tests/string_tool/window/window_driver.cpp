@@ -1,5 +1,7 @@
 #include "window_driver.h"
 
+#include <shlobj.h>
+
 #include <cstdio>
 #include <thread>
 
@@ -268,6 +270,31 @@ RECT DialogUnitsToPixels(DialogBaseUnits units, int x, int y, int width, int hei
   const int left = MulDiv(x, units.x, 4);
   const int top = MulDiv(y, units.y, 8);
   return {left, top, left + MulDiv(width, units.x, 4), top + MulDiv(height, units.y, 8)};
+}
+
+bool DropFiles(HWND window, DWORD processId, const std::vector<std::string>& paths) {
+  std::string block(sizeof(DROPFILES), '\0');
+  auto* header = reinterpret_cast<DROPFILES*>(block.data());
+  header->pFiles = sizeof(DROPFILES);
+  header->pt = {20, 20};
+  header->fNC = FALSE;
+  header->fWide = FALSE;
+  for (const std::string& path : paths) {
+    block += path;
+    block += '\0';
+  }
+  block += '\0';
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId);
+  if (process == nullptr) {
+    return false;
+  }
+  // Memory the program owns; DragQueryFile reads it through the handle,
+  // which for fixed memory is its address.
+  void* remote = VirtualAllocEx(process, nullptr, block.size(), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  const bool written = remote != nullptr &&
+                       WriteProcessMemory(process, remote, block.data(), block.size(), nullptr) != 0;
+  CloseHandle(process);
+  return written && PostMessageA(window, WM_DROPFILES, reinterpret_cast<WPARAM>(remote), 0) != 0;
 }
 
 std::string SystemText(DWORD code) {

@@ -118,6 +118,11 @@ DialogBaseUnits BaseUnitsOfFont(const char* faceName, int points);
 // A rectangle of a dialog template (x, y, width, height in dialog units) in pixels.
 RECT DialogUnitsToPixels(DialogBaseUnits units, int x, int y, int width, int height);
 
+// Drops the files (full Windows paths) on the window of the program as the
+// shell hands a drop over: a DROPFILES block written into the program's own
+// memory, whose address serves as the drop's handle, posted as WM_DROPFILES.
+bool DropFiles(HWND window, DWORD processId, const std::vector<std::string>& paths);
+
 // The system's text for an error code, as error boxes show it: without its
 // line end.
 std::string SystemText(DWORD code);

@@ -1,0 +1,81 @@
+// Files dropped on Quillmend's window: a string file or its index and a text
+// listing fill their fields as if chosen; anything else is refused, naming
+// it. (Dropped wave files are tested with the batch.)
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "quillmend_under_test.h"
+#include "window_driver.h"
+
+namespace window_driver {
+namespace {
+
+class FileDrops : public ::testing::Test {
+ protected:
+  bool Drop(const std::vector<std::string>& paths) {
+    return DropFiles(quillmend_.frame(), quillmend_.program().processId(), paths);
+  }
+  bool FieldShows(int field, const std::string& text) {
+    return WaitUntil([&] { return ReadText(quillmend_.Control(field)) == text; });
+  }
+  // The error box that the drop brought up, read and closed.
+  std::string AcceptError() {
+    HWND box = quillmend_.WaitForOwnedDialog("Error");
+    if (box == nullptr) return "<no box>";
+    const std::string text = ReadText(FindControl(box, 0xFFFF));
+    Click(FindControl(box, IDOK));
+    EXPECT_TRUE(WaitUntilGone(box));
+    return text;
+  }
+  void TearDown() override { EXPECT_EQ(quillmend_.ExitWithButton(), 1); }
+
+  std::string folder_ = TestFolder("drops");
+  QuillmendUnderTest quillmend_;
+};
+
+TEST_F(FileDrops, StringFileItsIndexAndATextListingFillTheirFields) {
+  ASSERT_TRUE(quillmend_.ready());
+  DeleteUserRegistryKey(kQuillmendSettingsKey);
+  ASSERT_TRUE(Drop({folder_ + "Strings.IDX"}));
+  EXPECT_TRUE(FieldShows(kStringFilePathField, folder_ + "Strings.wch"));
+  EXPECT_FALSE(IsWindowEnabled(quillmend_.Control(kExportButton)));
+  ASSERT_TRUE(Drop({folder_ + "list.txt"}));
+  EXPECT_TRUE(FieldShows(kTextListingPathField, folder_ + "list.txt"));
+  EXPECT_TRUE(WaitUntil([&] { return IsWindowEnabled(quillmend_.Control(kExportButton)) != FALSE; }));
+  EXPECT_TRUE(IsWindowEnabled(quillmend_.Control(kImportButton)));
+  ASSERT_TRUE(Drop({folder_ + "other.wch"}));
+  EXPECT_TRUE(FieldShows(kStringFilePathField, folder_ + "other.wch"));
+  // A drop is a choice: the next file dialog opens in its folder.
+  EXPECT_EQ(ReadUserRegistryText(kQuillmendPathsKey, "Campaign"), folder_);
+}
+
+TEST_F(FileDrops, AnythingElseIsRefusedNamingItAndChangesNothing) {
+  ASSERT_TRUE(quillmend_.ready());
+  ASSERT_TRUE(Drop({folder_ + "strings.wch"}));
+  ASSERT_TRUE(FieldShows(kStringFilePathField, folder_ + "strings.wch"));
+  const struct {
+    std::vector<std::string> paths;
+    std::string refused;
+    std::string why;
+  } cases[] = {
+      {{folder_ + "notes.doc"}, folder_ + "notes.doc",
+       "Drop a .wch or .idx file, a .txt file, or .wav files on the window."},
+      {{folder_ + "a.wav", folder_ + "list.txt"}, folder_ + "list.txt",
+       "Drop one string file or one text file at a time, or only .wav files."},
+      {{folder_ + "s.wch", folder_ + "s.idx"}, folder_ + "s.wch",
+       "Drop one string file or one text file at a time, or only .wav files."},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Drop(c.paths));
+    EXPECT_EQ(AcceptError(), "The dropped file can't be used.\r\n" + c.refused + "\r\n" + c.why);
+  }
+  EXPECT_EQ(ReadText(quillmend_.Control(kStringFilePathField)), folder_ + "strings.wch");
+  EXPECT_EQ(ReadText(quillmend_.Control(kTextListingPathField)), "");
+}
+
+}  // namespace
+}  // namespace window_driver
