@@ -1,8 +1,9 @@
-// What Quillmend's batch adds to each Voxpak run: a batch of clips through
-// quillmend.exe's "*.wav -> *.lh" button, timed from pressing Open in its
-// file dialog to its summary, against starting voxpak.exe once per clip with
-// the same command line and waiting for it. Runs under Wine in a window
-// session of its own; batch_bench.sh sets that up.
+// A batch of clips through quillmend.exe's "*.wav -> *.lh" button, timed
+// from pressing Open in its file dialog to its summary, one Voxpak run at a
+// time and with as many at once as the machine has processors, against
+// starting voxpak.exe once per clip with the same command line and waiting
+// for it. Runs under Wine in a window session of its own; batch_bench.sh
+// sets that up.
 //
 //   batch_bench <folder of 8000 Hz 16-bit mono wave files> [clips] [rounds]
 #include <windows.h>
@@ -49,7 +50,7 @@ std::string ReadWholeFile(const std::string& path) {
 
 std::string ClipName(int index) {
   char name[32];
-  std::snprintf(name, sizeof name, "clip%02d", index + 1);
+  std::snprintf(name, sizeof name, "clip%03d", index + 1);
   return name;
 }
 
@@ -99,8 +100,14 @@ double SecondsOfBatch(QuillmendUnderTest& quillmend, const Workspace& space) {
   Click(quillmend.Control(10206));
   HWND dialog = quillmend.WaitForOwnedDialog("Select wav Files to Convert");
   const std::string folderName = space.sounds.substr(0, space.sounds.size() - 1);
-  if (dialog == nullptr || !TypeAndOpen(dialog, space.sounds) ||
-      !WaitUntil([&] { return folderName.ends_with("\\" + ShownFolderName(dialog)); })) {
+  const auto inSounds = [&] { return folderName.ends_with("\\" + ShownFolderName(dialog)); };
+  if (dialog == nullptr) {
+    std::fprintf(stderr, "batch_bench: no wave dialog\n");
+    return -1;
+  }
+  // From the second batch on, the dialog opens in the folder of the last one.
+  if (!inSounds() && (!TypeAndOpen(dialog, space.sounds) || !WaitUntil(inSounds))) {
+    std::fprintf(stderr, "batch_bench: the wave dialog did not go to %s\n", space.sounds.c_str());
     return -1;
   }
   std::string names;
@@ -114,13 +121,15 @@ double SecondsOfBatch(QuillmendUnderTest& quillmend, const Workspace& space) {
   HWND summary = quillmend.WaitForOwnedDialog("Wav File Conversions Completed", kBatchPatience);
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   if (summary == nullptr) {
+    std::fprintf(stderr, "batch_bench: no summary\n");
     return -1;
   }
   const std::string text = ReadText(FindControl(summary, 0xFFFF));
   Click(FindControl(summary, IDOK));
   WaitUntilGone(summary);
+  // Clips longer than a clip holds are named on further lines.
   const std::string expected = "All " + std::to_string(space.clipCount) + " wav files converted.";
-  if (text != expected) {
+  if (!text.starts_with(expected)) {
     std::fprintf(stderr, "batch_bench: the summary says \"%s\"\n", text.c_str());
     return -1;
   }
@@ -140,7 +149,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string source = WindowsPath(argv[1]) + "\\";
-  const int clipCount = argc > 2 ? std::atoi(argv[2]) : 50;
+  const int clipCount = argc > 2 ? std::atoi(argv[2]) : 200;
   const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
   const auto waves = WaveFilesIn(source);
   if (waves.empty() || clipCount < 1 || rounds < 1) {
@@ -158,38 +167,56 @@ int main(int argc, char** argv) {
     waveBytes += static_cast<long long>(ReadWholeFile(wave).size());
   }
 
-  QuillmendUnderTest quillmend(space.tools);
-  if (!quillmend.ready()) {
+  // The batch's degree of parallelism is read when Quillmend starts.
+  SetEnvironmentVariableA("QUILLMEND_BATCH_PROCESSES", "1");
+  QuillmendUnderTest sequential(space.tools);
+  SetEnvironmentVariableA("QUILLMEND_BATCH_PROCESSES", nullptr);
+  QuillmendUnderTest parallel(space.tools);
+  if (!sequential.ready() || !parallel.ready()) {
     std::fprintf(stderr, "batch_bench: quillmend.exe did not start\n");
     return 1;
   }
   std::vector<double> direct;
-  std::vector<double> batch;
+  std::vector<double> oneAtATime;
+  std::vector<double> allAtOnce;
   bool sameClips = true;
   for (int round = 0; round < rounds; ++round) {
     RemoveClips(space);
     direct.push_back(SecondsOfDirectRuns(space));
     const auto directClips = ReadClips(space);
     RemoveClips(space);
-    batch.push_back(SecondsOfBatch(quillmend, space));
+    oneAtATime.push_back(SecondsOfBatch(sequential, space));
     sameClips = sameClips && ReadClips(space) == directClips;
-    if (direct.back() < 0 || batch.back() < 0) {
+    RemoveClips(space);
+    allAtOnce.push_back(SecondsOfBatch(parallel, space));
+    sameClips = sameClips && ReadClips(space) == directClips;
+    if (direct.back() < 0 || oneAtATime.back() < 0 || allAtOnce.back() < 0) {
       std::fprintf(stderr, "batch_bench: round %d failed\n", round + 1);
       return 1;
     }
   }
-  quillmend.ExitWithButton();
+  sequential.ExitWithButton();
+  parallel.ExitWithButton();
 
-  const double directMs = 1000 * Median(direct) / clipCount;
-  const double batchMs = 1000 * Median(batch) / clipCount;
+  SYSTEM_INFO system;
+  GetSystemInfo(&system);
+  const auto perFile = [&](const std::vector<double>& seconds) {
+    return 1000 * Median(seconds) / clipCount;
+  };
   std::printf("Batch of %d clips (%lld wave bytes, %zu distinct clips), median of %d rounds\n",
               clipCount, waveBytes, std::min<std::size_t>(waves.size(), clipCount), rounds);
-  std::printf("  voxpak.exe alone:      %8.1f ms per file (%.2f s in all)\n", directMs,
-              Median(direct));
-  std::printf("  quillmend.exe batch:   %8.1f ms per file (%.2f s from Open to summary)\n",
-              batchMs, Median(batch));
-  std::printf("  added by the batch:    %8.1f ms per file (%+.1f %%)\n", batchMs - directMs,
-              100 * (batchMs - directMs) / directMs);
-  std::printf("  clip files of both ways %s\n", sameClips ? "are identical" : "DIFFER");
+  std::printf("  voxpak.exe alone, one after another: %8.1f ms per file (%.2f s in all)\n",
+              perFile(direct), Median(direct));
+  std::printf("  quillmend.exe batch, one at a time:  %8.1f ms per file (%.2f s from Open to summary)\n",
+              perFile(oneAtATime), Median(oneAtATime));
+  std::printf("  quillmend.exe batch, %2lu at once:      %8.1f ms per file (%.2f s from Open to summary)\n",
+              static_cast<unsigned long>(system.dwNumberOfProcessors), perFile(allAtOnce),
+              Median(allAtOnce));
+  std::printf("  added by the batch, one at a time:   %8.1f ms per file (%+.1f %%)\n",
+              perFile(oneAtATime) - perFile(direct),
+              100 * (perFile(oneAtATime) - perFile(direct)) / perFile(direct));
+  std::printf("  speed-up of the parallel batch:      %8.2f x\n",
+              Median(oneAtATime) / Median(allAtOnce));
+  std::printf("  clip files of all three ways %s\n", sameClips ? "are identical" : "DIFFER");
   return sameClips ? 0 : 1;
 }

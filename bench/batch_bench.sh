@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Times a batch of speech clips through quillmend.exe against voxpak.exe
+# Times a batch of speech clips through quillmend.exe, one run at a time and
+# with as many at once as the machine has processors, against voxpak.exe
 # alone, under Wine on a private X display, and prints the figures.
 #   bench/batch_bench.sh [windows build folder] [clip folder] [clips] [rounds]
-# Defaults: build/windows, corpus/eval (tools/make_corpus.sh makes it), 50, 3.
+# Defaults: build/windows, corpus/eval (tools/make_corpus.sh makes it), 200, 3.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 build=$(realpath "${1:-build/windows}")
 clips=$(realpath "${2:-corpus/eval}")
-count=${3:-50}
+count=${3:-200}
 rounds=${4:-3}
 
 [ -d "$clips" ] || bash tools/make_corpus.sh "$root" >/dev/null
