@@ -297,6 +297,26 @@ TEST_F(VoxpakProgram, AFolderGivenAsAFileReadsTheSameOnEverySystem) {
   EXPECT_EQ(expand.standardError, "can't read file dir.lh\n");
 }
 
+#if defined(FAILING_ALLOCATION_LIBRARY)
+// Every allocation of 60000 bytes or more fails, the codec's work areas
+// among them. Voxpak says so, naming the file, stops, and leaves no output.
+TEST_F(VoxpakProgram, RunningOutOfMemoryStopsWithAMessageAndNoOutput) {
+  Put("a.wav", ReferenceWave(640));
+  Put("b.lh", std::vector<std::uint8_t>(28, 1));
+  SetEnvironment("LD_PRELOAD", FAILING_ALLOCATION_LIBRARY);
+  SetEnvironment("FAILING_ALLOCATION_FROM", "60000");
+  const auto compress = Run({"-c", "a.wav"});
+  const auto expand = Run({"b.lh", "a.wav"});
+  SetEnvironment("LD_PRELOAD", "");
+  SetEnvironment("FAILING_ALLOCATION_FROM", "");
+  EXPECT_EQ(compress.exitCode, 1);
+  EXPECT_EQ(compress.standardError, "Not enough memory to convert a.wav\n");
+  EXPECT_EQ(expand.exitCode, 1);
+  EXPECT_EQ(expand.standardError, "Not enough memory to convert b.lh\n");
+  EXPECT_THAT(Names(), ElementsAreArray({"a.wav", "b.lh"}));
+}
+#endif
+
 TEST_F(VoxpakProgram, ReplacesAnExistingOutput) {
   Put("a.wav", ReferenceWave(320));
   Put("a.lh", std::vector<std::uint8_t>(5000, 9));
