@@ -148,6 +148,26 @@ void PrintTargets(const std::vector<ReportRow>& rows) {
   core_met = NoLouderNoise(*core, *g729a) && core_met;
   std::printf("    -> %s\n", Verdict(core_met));
 
+  if (core->by_voice.size() == g729a->by_voice.size() && !core->by_voice.empty()) {
+    std::printf("  core at least as good as G.729A's 16-bit output for every voice (segSNR, LSD, loudness, NMR):\n");
+    bool voices_met = true;
+    for (std::size_t v = 0; v < core->by_voice.size(); ++v) {
+      const VoiceFigures& a = core->by_voice[v];
+      const VoiceFigures& b = g729a->by_voice[v];
+      const bool met = a.scores.segmental_snr_db >= b.scores.segmental_snr_db &&
+                       a.scores.log_spectral_distortion_db <= b.scores.log_spectral_distortion_db &&
+                       a.scores.loudness_distortion_sone <= b.scores.loudness_distortion_sone &&
+                       a.nmr.speech_db <= b.nmr.speech_db + 0.05;
+      std::printf("    %-14s segSNR %+.2f dB, LSD %+.2f dB, loudness %+.3f sone, NMR %+.1f dB: %s\n", a.voice.c_str(),
+                  a.scores.segmental_snr_db - b.scores.segmental_snr_db,
+                  a.scores.log_spectral_distortion_db - b.scores.log_spectral_distortion_db,
+                  a.scores.loudness_distortion_sone - b.scores.loudness_distortion_sone, a.nmr.speech_db - b.nmr.speech_db,
+                  met ? "met" : "NOT met");
+      voices_met = voices_met && met;
+    }
+    std::printf("    -> %s\n", Verdict(voices_met));
+  }
+
   if (core->encode_ms_per_second && pipeline->decode_ms_per_second && g729a->encode_ms_per_second &&
       g729a->decode_ms_per_second) {
     const double ours = *core->encode_ms_per_second + *pipeline->decode_ms_per_second;

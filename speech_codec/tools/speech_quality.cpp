@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
       std::array<float, kFrameSamples> plain_frame;
       plain_decoder.DecodeFrame(UnpackFrame(bytes), plain_frame);
       for (int n = 0; n < kFrameSamples; ++n) plain[f * kFrameSamples + n] = static_cast<std::int16_t>(plain_frame[n]);
-      stage.ProcessFrame(out, std::span<std::uint8_t, kOutputBytesPerFrame>(wide.data() + f * kOutputBytesPerFrame, kOutputBytesPerFrame));
+      stage.ProcessFrame(out, decoder.Envelope(),
+                         std::span<std::uint8_t, kOutputBytesPerFrame>(wide.data() + f * kOutputBytesPerFrame, kOutputBytesPerFrame));
     }
     cpu += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     seconds += frames * kFrameSamples / 8000.0;
