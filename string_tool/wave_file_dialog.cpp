@@ -17,9 +17,11 @@ namespace {
 
 namespace text = quillmend::batch_messages;
 
-// Room for the folder and every chosen name; a selection that doesn't fit
-// makes the dialog fail with its own code.
-constexpr std::size_t kFileNameBufferSize = 65000;
+// Room for the folder and some twenty thousand chosen names. The dialog may
+// cut a selection that doesn't fit without a word, so the room it did not
+// write is filled with a byte that no name holds, to tell a cut list.
+constexpr std::size_t kFileNameBufferSize = 1 << 20;
+constexpr char kUnwritten = '\x01';
 constexpr std::size_t kFileTitleBufferSize = 256;
 // The request's size without the fields that later systems appended.
 constexpr DWORD kOpenFileRequestSize = 76;
@@ -29,7 +31,7 @@ constexpr DWORD kOpenFileFlags = OFN_LONGNAMES | OFN_EXPLORER | OFN_PATHMUSTEXIS
 }  // namespace
 
 std::optional<quillmend::WaveSelection> SelectWaveFiles() {
-  std::vector<char> fileNames(kFileNameBufferSize, '\0');
+  std::vector<char> fileNames(kFileNameBufferSize, kUnwritten);
   std::strcpy(fileNames.data(), text::kInitialFileName);
   std::vector<char> fileTitle(kFileTitleBufferSize, '\0');
   const std::string filter = PrepareFilter(text::kFilterText);
@@ -52,6 +54,11 @@ std::optional<quillmend::WaveSelection> SelectWaveFiles() {
     ReportFileDialogFailure();
     return std::nullopt;
   }
-  return quillmend::ReadWaveSelection(std::string_view(fileNames.data(), fileNames.size()),
-                                      request.nFileOffset);
+  auto selection = quillmend::ReadWaveSelection(
+      std::string_view(fileNames.data(), fileNames.size()), request.nFileOffset);
+  if (!selection.complete) {
+    ShowError(text::SelectionCut(selection.names.size()).c_str());
+    return std::nullopt;
+  }
+  return selection;
 }

@@ -7,10 +7,10 @@ std::string CommandLineTooLong(std::string_view waveName) {
          " is too long to start the conversion utility. No file was converted.";
 }
 
-std::string SelectionCut(std::size_t namesReceived, std::size_t namesSelected) {
-  return "The file dialog passed on only " + std::to_string(namesReceived) + " of the " +
-         std::to_string(namesSelected) +
-         " files selected. No file was converted.\r\nSelect fewer files at a time.";
+std::string SelectionCut(std::size_t namesReceived) {
+  return "The file dialog could not pass on all the files selected, only the first " +
+         std::to_string(namesReceived) +
+         ". No file was converted.\r\nSelect fewer files at a time.";
 }
 
 std::string Summary(const BatchFindings& findings, const std::string& reportPath,

@@ -20,8 +20,9 @@ inline constexpr const char* kSummaryCaption = "Wav File Conversions Completed";
 // Names the file whose Voxpak command line is too long to be started.
 std::string CommandLineTooLong(std::string_view waveName);
 
-// The file dialog handed back fewer names than were selected.
-std::string SelectionCut(std::size_t namesReceived, std::size_t namesSelected);
+// The file dialog handed back a list cut short, of that many names (the last
+// one perhaps cut too).
+std::string SelectionCut(std::size_t namesReceived);
 
 // What the summary says: every run wrote its clip, or how many did and
 // didn't; then, each on a line of its own, how many files a cancel left

@@ -24,6 +24,7 @@ struct SelectionCase {
   std::size_t offset;
   std::string folder;
   std::vector<std::string> names;
+  bool complete = true;
 };
 
 TEST(ReadWaveSelection, TakesBothFormsApartWithOneFolderRule) {
@@ -37,14 +38,22 @@ TEST(ReadWaveSelection, TakesBothFormsApartWithOneFolderRule) {
        {"x y.wav", "z.wav"}},
       {"the unused rest of the buffer is not read", "C:\\w\0a.wav\0\0stale.wav\0"s, 5, "C:\\w\\",
        {"a.wav"}},
-      {"no ending empty name: the buffer's end ends the list", "C:\\w\0a.wav\0b.wav"s, 5,
-       "C:\\w\\", {"a.wav", "b.wav"}},
-      {"an offset past the end", "C:\\w\\a.wav"s, 99, "C:\\w\\a.wav\\", {}},
+      {"no ending empty name: the buffer's end ends the list, cut", "C:\\w\0a.wav\0b.wav\0"s, 5,
+       "C:\\w\\", {"a.wav", "b.wav"}, false},
+      {"a name cut at the buffer's end", "C:\\w\0a.wav\0b.w"s, 5, "C:\\w\\", {"a.wav", "b.w"},
+       false},
+      {"bytes the dialog did not write", "C:\\w\0a.wav\0b.w\x01\x01\x01"s, 5, "C:\\w\\",
+       {"a.wav", "b.w\x01\x01\x01"}, false},
+      {"one file, nothing written after its NUL", "D:\\s\\a.wav\0\x01\x01"s, 5, "D:\\s\\\\",
+       {"a.wav"}},
+      {"one file cut at the buffer's end", "D:\\s\\a.w"s, 5, "D:\\s\\\\", {"a.w"}, false},
+      {"an offset past the end", "C:\\w\\a.wav"s, 99, "C:\\w\\a.wav\\", {}, false},
   };
   for (const auto& c : cases) {
     const auto selection = ReadWaveSelection(c.buffer, c.offset);
     EXPECT_EQ(selection.batchFolder, c.folder) << c.what;
     EXPECT_EQ(selection.names, c.names) << c.what;
+    EXPECT_EQ(selection.complete, c.complete) << c.what;
   }
 }
 
@@ -137,6 +146,12 @@ TEST(BatchSummary, SaysAllConvertedOrCountsTheMissingClipsAndNamesTheReport) {
   for (const auto& c : cases) {
     EXPECT_EQ(Summary(c.findings, report, c.outcome), c.summary);
   }
+}
+
+TEST(BatchMessages, SayWhatTheyAreAbout) {
+  EXPECT_EQ(quillmend::batch_messages::SelectionCut(1511),
+            "The file dialog could not pass on all the files selected, only the first 1511. "
+            "No file was converted.\r\nSelect fewer files at a time.");
 }
 
 TEST(BatchMessages, FileOpenErrorShowsTheCodeInDecimal) {

@@ -192,8 +192,9 @@ class BatchWindows : public ::testing::Test {
     if (names.size() == 1) {
       return ChooseFile(dialog, sounds_ + names.front());
     }
-    if (!TypeAndOpen(dialog, sounds_) ||
-        !WaitUntil([&] { return ShownFolderName(dialog) == LeafName(sounds_); })) {
+    // From the second batch on, the dialog opens in the sounds folder.
+    const auto inSounds = [&] { return ShownFolderName(dialog) == LeafName(sounds_); };
+    if (!inSounds() && (!TypeAndOpen(dialog, sounds_) || !WaitUntil(inSounds))) {
       return false;
     }
     std::string quoted;
@@ -700,6 +701,39 @@ TEST_F(BatchWindows, DroppedWavesAreCompressedOnceTheCountIsConfirmed) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(ShownFolderName(dialog), "sounds");
   ASSERT_TRUE(CancelDialog(dialog));
+}
+
+// A selection of 1700 files with long names, more than the dialog's
+// buffer of old held: every file reaches the batch.
+TEST_F(BatchWindows, LargeSelectionReachesTheBatchWhole) {
+  HeldRuns held;
+  SetParallelRuns(1);
+  ASSERT_NO_FATAL_FAILURE(Start(Voxpak::Held));
+  constexpr int kFiles = 1700;
+  std::string names;
+  for (int i = 0; i < kFiles; ++i) {
+    char name[80];
+    std::snprintf(name, sizeof name, "\"a radio clip of the theater, take %04d.wav\" ", i);
+    names += name;
+  }
+  HWND dialog = OpenWaveDialog();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(TypeAndOpen(dialog, sounds_));
+  ASSERT_TRUE(WaitUntil([&] { return ShownFolderName(dialog) == "sounds"; }));
+  ASSERT_TRUE(ChooseFile(dialog, names));
+  ASSERT_TRUE(held.WaitForRunToStart());
+  HWND progress = quillmend_->program().WaitForWindow(
+      {.className = "#32770", .title = kProgressCaption, .owner = frame()});
+  ASSERT_NE(progress, nullptr);
+  EXPECT_EQ(ReadProgress(progress).place, "1 of " + std::to_string(kFiles));
+  EXPECT_EQ(ReadProgress(progress).file, "a radio clip of the theater, take 0000.wav");
+  Click(FindControl(progress, IDCANCEL));
+  held.Release();
+  const std::string summary = AcceptSummary();
+  EXPECT_NE(summary.find(" " + std::to_string(kFiles - 1) + " files not attempted"), std::string::npos)
+      << summary;
+  EXPECT_NE(ReadTestFile(ReportPath()).find("take 1699.wav\r\n"), std::string::npos);
+  ExpectBatchOver();
 }
 
 }  // namespace

@@ -16,6 +16,24 @@ int ListedEntryCount(HWND dialog) {
   return count ? static_cast<int>(*count) : -1;
 }
 
+bool SelectAllListed(HWND dialog, DWORD processId) {
+  HWND list = FindDescendant(dialog, WC_LISTVIEWA);
+  if (list == nullptr) return false;
+  // The list reads the item from its own process's memory.
+  LVITEMA item{};
+  item.stateMask = LVIS_SELECTED;
+  item.state = LVIS_SELECTED;
+  HANDLE process = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_WRITE, FALSE, processId);
+  if (process == nullptr) return false;
+  void* remote = VirtualAllocEx(process, nullptr, sizeof item, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  const bool written =
+      remote != nullptr && WriteProcessMemory(process, remote, &item, sizeof item, nullptr) != 0;
+  CloseHandle(process);
+  // Posted: the dialog takes a while over a long list.
+  return written && PostMessageA(list, LVM_SETITEMSTATE, static_cast<WPARAM>(-1),
+                                 reinterpret_cast<LPARAM>(remote)) != 0;
+}
+
 int FileTypeCount(HWND dialog) {
   const auto count = Ask(FindControl(dialog, kFileTypeBoxId), CB_GETCOUNT);
   return count ? static_cast<int>(*count) : -1;

@@ -27,6 +27,9 @@ HWND FileNameBox(HWND dialog);
 std::string ShownFolderName(HWND dialog);
 // How many entries (files and folders) the dialog lists; -1 when unknown.
 int ListedEntryCount(HWND dialog);
+// Selects every entry of the dialog's list, as Ctrl+A or a drag over them
+// does; the dialog then puts all their names in its name box.
+bool SelectAllListed(HWND dialog, DWORD processId);
 // The entries of the file type box, in order, and the one shown.
 int FileTypeCount(HWND dialog);
 std::string ShownFileType(HWND dialog);
