@@ -86,6 +86,9 @@ void OpenProgressDialog(int runCount) {
                                         ProgressDialogProc, 0);
   }
   ShowWindow(progressDialog, SW_SHOW);
+  // Cancel has the focus, so that Esc, Enter and Space all cancel.
+  SendMessageA(progressDialog, WM_NEXTDLGCTL,
+               reinterpret_cast<WPARAM>(GetDlgItem(progressDialog, IDCANCEL)), TRUE);
   SendToBar(PBM_SETRANGE32, 0, runCount);
   PaintNow();
 }

@@ -576,6 +576,28 @@ TEST_F(BatchWindows, CancelEndsTheBatchOnceTheRunningFileIsDone) {
                                             "Not attempted, the batch was cancelled: c.wav, d.wav\r\n");
 }
 
+// Cancel has the focus from the start: Esc cancels.
+TEST_F(BatchWindows, EscCancelsTheBatch) {
+  HeldRuns held;
+  ASSERT_NO_FATAL_FAILURE(StartHeldBatchOfFour(1));
+  ASSERT_TRUE(held.WaitForRunToStart());
+  HWND progress = quillmend_->program().WaitForWindow(
+      {.className = "#32770", .title = kProgressCaption, .owner = frame()});
+  ASSERT_NE(progress, nullptr);
+  HWND cancel = FindControl(progress, IDCANCEL);
+  ASSERT_TRUE(WaitUntil([&] {
+    SetForegroundWindow(progress);
+    return GetForegroundWindow() == progress;
+  }));
+  PressKeys({VK_ESCAPE});
+  EXPECT_TRUE(WaitUntil([&] { return !IsWindowEnabled(cancel); }));
+  held.Release();
+  EXPECT_EQ(AcceptSummary(), "0 wav files converted.  1 files not converted.\r\n"
+                             " 3 files not attempted: the batch was cancelled." +
+                                 kErrorsReported + ReportPath());
+  ExpectBatchOver();
+}
+
 // Three runs at once out of four files: the fourth starts only when one of
 // the three has ended.
 TEST_F(BatchWindows, RunsAsManyFilesAtOnceAsAllowed) {

@@ -15,26 +15,6 @@
 namespace window_driver {
 namespace {
 
-// Presses and releases the keys as the keyboard would, in this order, and
-// releases them the other way round.
-void PressKeys(std::vector<WORD> keys) {
-  std::vector<INPUT> inputs;
-  for (WORD key : keys) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = key;
-    inputs.push_back(input);
-  }
-  for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = *key;
-    input.ki.dwFlags = KEYEVENTF_KEYUP;
-    inputs.push_back(input);
-  }
-  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
 HWND FocusOf(QuillmendUnderTest& quillmend) {
   GUITHREADINFO input{sizeof input};
   return GetGUIThreadInfo(quillmend.program().threadId(), &input) ? input.hwndFocus : nullptr;

@@ -272,6 +272,24 @@ RECT DialogUnitsToPixels(DialogBaseUnits units, int x, int y, int width, int hei
   return {left, top, left + MulDiv(width, units.x, 4), top + MulDiv(height, units.y, 8)};
 }
 
+void PressKeys(std::vector<WORD> keys) {
+  std::vector<INPUT> inputs;
+  for (WORD key : keys) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = key;
+    inputs.push_back(input);
+  }
+  for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = *key;
+    input.ki.dwFlags = KEYEVENTF_KEYUP;
+    inputs.push_back(input);
+  }
+  SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
 bool DropFiles(HWND window, DWORD processId, const std::vector<std::string>& paths) {
   std::string block(sizeof(DROPFILES), '\0');
   auto* header = reinterpret_cast<DROPFILES*>(block.data());

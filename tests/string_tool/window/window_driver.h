@@ -118,6 +118,10 @@ DialogBaseUnits BaseUnitsOfFont(const char* faceName, int points);
 // A rectangle of a dialog template (x, y, width, height in dialog units) in pixels.
 RECT DialogUnitsToPixels(DialogBaseUnits units, int x, int y, int width, int height);
 
+// Presses the keys as the keyboard would, in this order, and releases them
+// the other way round; they go to the foreground window.
+void PressKeys(std::vector<WORD> keys);
+
 // Drops the files (full Windows paths) on the window of the program as the
 // shell hands a drop over: a DROPFILES block written into the program's own
 // memory, whose address serves as the drop's handle, posted as WM_DROPFILES.
