@@ -23,6 +23,10 @@ constexpr double kStepsPerUnit = 1.0 / 256.0;  // 8-bit steps per 16-bit unit
 constexpr double kShapingFloorPower = 64.0 * 64.0;
 constexpr double kMaxNoiseGainDb = 10.0;
 constexpr double kWhiteNoiseCorrection = 1e-3;
+// Noise in the speech band is also weighted against plain rounding's noise
+// in the same critical band, by this factor: without it the shaper would
+// trade the band's SNR for masking it barely needs.
+constexpr double kInBandWeight = 0.3;
 
 constexpr double kLog2Of10 = 3.321928094887362;
 double DbToPower(double db) { return PortableExp2(db * kLog2Of10 / 10.0); }
@@ -48,6 +52,7 @@ struct Tables {
   std::array<double, kGridPoints> lower_step{};  // spreading from point i+1 down to i
   std::array<double, kGridPoints> upper_step{};  // spreading from point i-1 up to i
   std::array<double, kGridPoints> quiet_threshold{};  // steps^2 in a critical band
+  std::array<double, kGridPoints> in_band_weight{};   // per step^2 in a critical band
   double mask_offset = DbToPower(-kMaskOffsetDb);
   double max_noise_gain = DbToPower(kMaxNoiseGainDb);
 
@@ -64,6 +69,13 @@ struct Tables {
       }
       for (int k = 0; k <= kShapingOrder; ++k) output_cos[i][k] = PortableCosine(2.0 * kPi * hz * k / kOutputRate);
       quiet_threshold[i] = full_scale_power * DbToPower(ThresholdInQuietDb(hz) - kFullScaleSineDbSpl);
+      if (hz < kSynthesisBandHz) {
+        // Plain rounding's white noise (1/12 step^2 over 11025 Hz) in the
+        // critical band around hz (Zwicker's bandwidth).
+        const double khz = hz / 1000.0;
+        const double band_hz = 25.0 + 75.0 * PortableExp2(0.69 * PortableLog2(1.0 + 1.4 * khz * khz));
+        in_band_weight[i] = kInBandWeight / (band_hz / (kOutputRate / 2.0) / 12.0);
+      }
       if (i > 0) {
         const double bark_step = Bark(hz) - Bark(hz - kGridStepHz);
         upper_step[i] = DbToPower(-kUpperSlopeDbPerBark * bark_step);
@@ -143,7 +155,7 @@ ShapingFilter DesignShapingFilter(const std::array<float, kEnvelopeOrder>& lpc, 
       MaskingThreshold(lpc, static_cast<double>(power) * kStepsPerUnit * kStepsPerUnit);
   std::array<double, kShapingOrder + 1> r{};
   for (int i = 0; i < kGridPoints; ++i) {
-    const double weight = 1.0 / threshold[i];
+    const double weight = 1.0 / threshold[i] + t.in_band_weight[i];
     for (int k = 0; k <= kShapingOrder; ++k) r[k] += weight * t.output_cos[i][k];
   }
   r[0] *= 1.0 + kWhiteNoiseCorrection;

@@ -135,9 +135,10 @@ TEST(OutputStage, KeepsTheNoiseOutOfTheEmptyBandAndRepeatsItself) {
   const std::vector<std::uint8_t> shaped = Expand(frames, &envelope);
   const std::vector<std::uint8_t> plain = Expand(frames, nullptr);
   EXPECT_EQ(shaped, Expand(frames, &envelope));
-  // Above 4.5 kHz the synthesis has nothing: what is there is rounding noise.
+  // Above 4.5 kHz the synthesis has nothing: what is there is rounding
+  // noise, and the shaping leaves less of it there than plain rounding.
   const std::size_t begin = 2 * kOutputBytesPerFrame, length = 8 * kOutputBytesPerFrame;
-  EXPECT_LT(BandPower(shaped, begin, length, 4500.0, 11025.0), BandPower(plain, begin, length, 4500.0, 11025.0) / 2.0);
+  EXPECT_LT(BandPower(shaped, begin, length, 4500.0, 11025.0), 0.9 * BandPower(plain, begin, length, 4500.0, 11025.0));
 }
 
 }  // namespace
