@@ -31,6 +31,8 @@ bool MoveOver(const std::string& from, const std::string& to);
 // Removes a file of ours that no open stream holds any more; false when it
 // is still held, or cannot be removed.
 bool RemoveIfNotHeld(const std::string& path);
+// Removes a file of ours. Neither removes a link, nor the file a link leads
+// to: a link at one of our names was made by someone else.
 bool Remove(const std::string& path);
 
 // The names in a folder ("" for the current one).

@@ -80,7 +80,11 @@ bool RemoveIfNotHeld(const std::string& path) {
   return removable;
 }
 
-bool Remove(const std::string& path) { return unlink(path.c_str()) == 0; }
+bool Remove(const std::string& path) {
+  // A link at one of our names is not ours: it stays, as on Windows.
+  struct stat status;
+  return lstat(path.c_str(), &status) == 0 && !S_ISLNK(status.st_mode) && unlink(path.c_str()) == 0;
+}
 
 std::vector<std::string> NamesIn(const std::string& folder) {
   std::vector<std::string> names;

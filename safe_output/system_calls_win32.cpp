@@ -71,12 +71,53 @@ bool MoveOver(const std::string& from, const std::string& to) {
   }
 }
 
-bool RemoveIfNotHeld(const std::string& path) {
-  // Refused while a writer holds the file open.
-  return DeleteFileA(path.c_str()) != 0;
+namespace {
+
+// The full path of what a handle was opened on, as the system resolves it.
+std::string FinalPathOf(HANDLE file) {
+  char path[4 * MAX_PATH];
+  const DWORD length = GetFinalPathNameByHandleA(file, path, sizeof path, FILE_NAME_NORMALIZED);
+  return length > 0 && length < sizeof path ? std::string(path, length) : std::string();
 }
 
-bool Remove(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
+// The file that `file` was opened on is the one named by `path` itself, not
+// one that a link at that name leads to: Wine opens the file that a Unix
+// symbolic link points to and would remove that file, not the link.
+bool IsOpenUnderItsOwnName(HANDLE file, const std::string& path) {
+  const std::string folder = std::string(FolderOf(path)) + ".";
+  HANDLE folderHandle = CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (folderHandle == INVALID_HANDLE_VALUE) return false;
+  std::string expected = FinalPathOf(folderHandle);
+  CloseHandle(folderHandle);
+  if (expected.empty()) return false;
+  if (expected.back() != '\\') expected += '\\';
+  expected += FileNameOf(path);
+  const std::string actual = FinalPathOf(file);
+  return !actual.empty() && lstrcmpiA(actual.c_str(), expected.c_str()) == 0;
+}
+
+}  // namespace
+
+bool RemoveIfNotHeld(const std::string& path) {
+  // Without sharing, the open is refused while a writer holds the file. A
+  // link is opened as itself, and only a plain file under its own name is
+  // removed: never a link, nor what a link leads to.
+  HANDLE file = CreateFileA(path.c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION information;
+  FILE_DISPOSITION_INFO disposition{TRUE};
+  const bool removed =
+      GetFileInformationByHandle(file, &information) != 0 &&
+      (information.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+      IsOpenUnderItsOwnName(file, path) &&
+      SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+  CloseHandle(file);
+  return removed;
+}
+
+bool Remove(const std::string& path) { return RemoveIfNotHeld(path); }
 
 std::vector<std::string> NamesIn(const std::string& folder) {
   std::vector<std::string> names;
