@@ -8,4 +8,9 @@ bool MoveDurably(const std::string& from, const std::string& to) { return system
 
 bool RemoveFile(const std::string& path) { return system::Remove(path) || !system::Exists(path); }
 
+FolderMovesLock::FolderMovesLock(const std::string& pathInFolder)
+    : held_(system::LockFolder(std::string(FolderOf(pathInFolder)))) {}
+
+FolderMovesLock::~FolderMovesLock() { system::UnlockFolder(held_); }
+
 }  // namespace safe_output

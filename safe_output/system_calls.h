@@ -3,6 +3,7 @@
 // strings as the programs get them (the ANSI code page on Windows).
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -34,6 +35,12 @@ bool RemoveIfNotHeld(const std::string& path);
 // Removes a file of ours. Neither removes a link, nor the file a link leads
 // to: a link at one of our names was made by someone else.
 bool Remove(const std::string& path);
+
+// Waits until no other holder has the folder's lock and takes it; what it
+// returns releases it. A lock that cannot be made gives -1, which releases
+// nothing: the moves then go ahead unguarded, as before.
+std::intptr_t LockFolder(const std::string& folder);
+void UnlockFolder(std::intptr_t held);
 
 // The names in a folder ("" for the current one).
 std::vector<std::string> NamesIn(const std::string& folder);

@@ -86,6 +86,24 @@ bool Remove(const std::string& path) {
   return lstat(path.c_str(), &status) == 0 && !S_ISLNK(status.st_mode) && unlink(path.c_str()) == 0;
 }
 
+std::intptr_t LockFolder(const std::string& folder) {
+  // A lock on the folder itself: the same for every spelling of its path.
+  const int descriptor = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return -1;
+  int locked;
+  while ((locked = flock(descriptor, LOCK_EX)) != 0 && errno == EINTR) {
+  }
+  if (locked != 0) {
+    close(descriptor);
+    return -1;
+  }
+  return descriptor;
+}
+
+void UnlockFolder(std::intptr_t held) {
+  if (held >= 0) close(static_cast<int>(held));
+}
+
 std::vector<std::string> NamesIn(const std::string& folder) {
   std::vector<std::string> names;
   DIR* directory = opendir(folder.empty() ? "." : folder.c_str());

@@ -119,6 +119,38 @@ bool RemoveIfNotHeld(const std::string& path) {
 
 bool Remove(const std::string& path) { return RemoveIfNotHeld(path); }
 
+std::intptr_t LockFolder(const std::string& folder) {
+  // A folder cannot be locked, so a mutex named after its full path stands
+  // for it; the path is hashed (FNV-1a) to fit a name without backslashes.
+  char full[4 * MAX_PATH];
+  const DWORD length = GetFullPathNameA((folder + ".").c_str(), sizeof full, full, nullptr);
+  if (length == 0 || length >= sizeof full) return -1;
+  unsigned long long hash = 14695981039346656037ull;
+  for (DWORD i = 0; i < length; ++i) {
+    const char c = full[i] >= 'a' && full[i] <= 'z' ? static_cast<char>(full[i] - 'a' + 'A') : full[i];
+    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  }
+  char name[64];
+  std::snprintf(name, sizeof name, "Local\\safe-output-folder-%08lx%08lx",
+                static_cast<unsigned long>(hash >> 32), static_cast<unsigned long>(hash & 0xFFFFFFFFu));
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, name);
+  if (mutex == nullptr) return -1;
+  // An abandoned mutex, of a holder that ended, is taken over.
+  const DWORD waited = WaitForSingleObject(mutex, INFINITE);
+  if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+    CloseHandle(mutex);
+    return -1;
+  }
+  return reinterpret_cast<std::intptr_t>(mutex);
+}
+
+void UnlockFolder(std::intptr_t held) {
+  if (held == -1) return;
+  const auto mutex = reinterpret_cast<HANDLE>(held);
+  ReleaseMutex(mutex);
+  CloseHandle(mutex);
+}
+
 std::vector<std::string> NamesIn(const std::string& folder) {
   std::vector<std::string> names;
   WIN32_FIND_DATAA found;

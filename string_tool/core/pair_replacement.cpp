@@ -31,6 +31,9 @@ MovePath PairReplacement::DefaultMove() { return safe_output::MoveDurably; }
 PairReplacement::Result PairReplacement::Commit(const MovePath& move) {
   backups_.clear();
   if (!newStringFile_.Finish() || !newIndexFile_.Finish()) return Result::kFailed;
+  // Another import into this pair at the same time would otherwise mix its
+  // moves with ours and leave the texts of one with the index of the other.
+  const safe_output::FolderMovesLock lock(stringFile_);
 
   struct Step {
     std::string from;

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <set>
+#include <chrono>
+#include <future>
 #include <string>
 
 #include "file_moves.h"
@@ -76,6 +79,40 @@ TEST_F(PairReplacementTest, WithoutAnOldPairKeepsNoBackup) {
   EXPECT_EQ(WriteNewPair().Commit(), PairReplacement::Result::kReplaced);
   EXPECT_TRUE(pair_->Backups().empty());
   EXPECT_EQ(folder_.Names(), (std::set<std::string>{"s.wch", "s.idx"}));
+}
+
+TEST_F(PairReplacementTest, TwoImportsAtOnceLeaveOneWholePair) {
+  WriteOldPair();
+  const auto newPair = [&](const char* text) {
+    auto pair = std::make_unique<PairReplacement>(folder_.PathOf("s.wch"), folder_.PathOf("s.idx"));
+    EXPECT_EQ(pair->CreateNewStringFile(), PairReplacement::Status::kOpen);
+    EXPECT_EQ(pair->CreateNewIndexFile(), PairReplacement::Status::kOpen);
+    std::fputs(text, pair->NewStringFile());
+    std::fputs(text, pair->NewIndexFile());
+    return pair;
+  };
+  auto first = newPair("first");
+  auto second = newPair("second");
+  std::promise<void> firstHalfway;
+  std::promise<void> secondDone;
+  // The first import stops once its new strings are in place, until the
+  // second is done or a while has passed.
+  const MovePath pausingMove = [&](const std::string& from, const std::string& to) {
+    const bool moved = safe_output::MoveDurably(from, to);
+    if (to == folder_.PathOf("s.wch") && from != folder_.PathOf(kStringBackup)) {
+      firstHalfway.set_value();
+      secondDone.get_future().wait_for(std::chrono::milliseconds(500));
+    }
+    return moved;
+  };
+  auto firstResult = std::async(std::launch::async, [&] { return first->Commit(pausingMove); });
+  firstHalfway.get_future().wait();
+  EXPECT_EQ(second->Commit(), PairReplacement::Result::kReplaced);
+  secondDone.set_value();
+  EXPECT_EQ(firstResult.get(), PairReplacement::Result::kReplaced);
+  // The imports took turns: the later one's pair, with the earlier one's as its backup.
+  EXPECT_EQ(folder_.Read("s.wch"), folder_.Read("s.idx"));
+  EXPECT_EQ(folder_.Read(kStringBackup), folder_.Read(kIndexBackup));
 }
 
 TEST_F(PairReplacementTest, FailedMoveAtAnyStepKeepsTheOldPair) {
