@@ -29,19 +29,28 @@ function(project_register_test name)
   endif()
 endfunction()
 
-# project_add_gtest(<name> SOURCES ... LIBRARIES ...): a GoogleTest program.
+# project_add_gtest(<name> SOURCES ... LIBRARIES ... [FIXTURES ...]): a
+# GoogleTest program, whose cases wait for the named CTest fixtures.
 # Natively each test case is its own CTest test; under Wine the whole program
 # is one CTest test, since listing the cases would need Wine before the
 # prefix exists.
 function(project_add_gtest name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;FIXTURES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gmock GTest::gtest_main)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   if(PROJECT_RUNS_UNDER_WINE)
     project_register_test(${name} COMMAND ${name})
+    if(ARG_FIXTURES)
+      set_property(TEST ${name} APPEND PROPERTY FIXTURES_REQUIRED ${ARG_FIXTURES})
+    endif()
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set(properties)
+    if(ARG_FIXTURES)
+      set(properties PROPERTIES FIXTURES_REQUIRED "${ARG_FIXTURES}")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+                         ${properties})
   endif()
 endfunction()
 
