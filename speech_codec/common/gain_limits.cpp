@@ -26,14 +26,14 @@ DecodedGains LimitGains(const DecodedGains& gains, const float* adaptive_vector,
   return limited;
 }
 
-void SynthesiseLimited(const LpcCoefficients& lpc, float* excitation, float* synthesis, FilterMemory& memory) {
+bool SynthesiseLimited(const LpcCoefficients& lpc, float* excitation, float* synthesis, FilterMemory& memory) {
   // First without the clamp, which would hide how loud the synthesis is.
   const FilterMemory start = memory;
   SynthesisFilter(lpc, excitation, synthesis, kSubframeSamples, memory, true);
   const float power = MeanSquare(synthesis);
   float peak = 0.0f;
   for (int n = 0; n < kSubframeSamples; ++n) peak = std::max(peak, std::fabs(synthesis[n]));
-  if (power <= kMaxSynthesisPower && peak <= kPeakLimit) return;
+  if (power <= kMaxSynthesisPower && peak <= kPeakLimit) return false;
   // Too loud or beyond the 16-bit range: the excitation and the filter state
   // are scaled alike, so that the whole synthesis, the ringing of a sharp
   // resonance included, meets both limits instead of being clipped; the
@@ -43,6 +43,7 @@ void SynthesiseLimited(const LpcCoefficients& lpc, float* excitation, float* syn
   for (int n = 0; n < kSubframeSamples; ++n) excitation[n] *= scale;
   for (int i = 0; i < kLpcOrder; ++i) memory[i] = start[i] * scale;
   SynthesisFilter(lpc, excitation, synthesis, kSubframeSamples, memory, true, kSynthesisLimit);
+  return true;
 }
 
 }  // namespace speech_codec

@@ -29,7 +29,8 @@ DecodedGains LimitGains(const DecodedGains& gains, const float* adaptive_vector,
 // The subframe's synthesis 1/A(z), clamped sample by sample, from the
 // excitation (in/out, 40 samples; scaled down when the synthesis would be
 // louder than any speech) into synthesis (out, 40 samples); memory is
-// the synthesis filter's state (in/out).
-void SynthesiseLimited(const LpcCoefficients& lpc, float* excitation, float* synthesis, FilterMemory& memory);
+// the synthesis filter's state (in/out). True when the limits changed
+// anything: otherwise the synthesis is the plain filter's.
+bool SynthesiseLimited(const LpcCoefficients& lpc, float* excitation, float* synthesis, FilterMemory& memory);
 
 }  // namespace speech_codec

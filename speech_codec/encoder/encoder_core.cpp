@@ -11,7 +11,7 @@
 
 namespace speech_codec {
 namespace {
-constexpr int kOpenLoopRange = 2;   // whole samples either side of the open-loop lag
+constexpr int kOpenLoopRange = 3;   // whole samples either side of the open-loop lag
 }
 
 EncoderCore::EncoderCore(const CodecTables& tables, EncoderObserver* observer)
@@ -121,7 +121,15 @@ void EncoderCore::EncodeSubframe(int s, const float* speech, const LpcCoefficien
   parameters.pulse_signs[s] = static_cast<std::uint16_t>(fixed.sign_code);
   float fixed_vector[L], filtered_fixed[L];
   BuildFixedVector(fixed.position_code, fixed.sign_code, whole_lag, sharpening, fixed_vector);
-  ConvolveSubframe(fixed_vector, impulse, filtered_fixed);
+  // The sharpened vector through the impulse response is the four pulses
+  // through the sharpened response: four shifted copies of it.
+  std::fill(filtered_fixed, filtered_fixed + L, 0.0f);
+  const std::array<int, kPulses> positions = DecodePulsePositions(fixed.position_code);
+  for (int k = 0; k < kPulses; ++k) {
+    const int position = positions[k];
+    const float sign = (fixed.sign_code >> k) & 1u ? 1.0f : -1.0f;
+    for (int n = position; n < L; ++n) filtered_fixed[n] += sign * sharpened_impulse[n - position];
+  }
 
   // Gains.
   float code_energy = 0.0f;
@@ -136,15 +144,24 @@ void EncoderCore::EncodeSubframe(int s, const float* speech, const LpcCoefficien
   previous_pitch_gain_ = gains.pitch;
 
   // Excitation and the error states for the next subframe, from the same
-  // clamped and limited synthesis as the decoder's: the weighted error is
-  // the error itself through W(z), so it holds whatever the limits did.
+  // clamped and limited synthesis as the decoder's. When the limits changed
+  // the synthesis, the weighted error is the error itself through W(z);
+  // otherwise it follows from the filtered vectors, at no cost.
   CombineExcitation(excitation, fixed_vector, gains.pitch, gains.code);
   float synthesis[L];
-  SynthesiseLimited(coded_lpc, excitation, synthesis, synthesis_memory_);
+  const bool limited = SynthesiseLimited(coded_lpc, excitation, synthesis, synthesis_memory_);
   for (int n = 0; n < L; ++n) error[n] = speech[n] - synthesis[n];
   std::copy(error + L - kLpcOrder, error + L, error_memory_.begin());
-  AnalysisFilter(numerator, error, weighted_error, L, weighted_error_input_memory_, true);
-  SynthesisFilter(denominator, weighted_error, weighted_error, L, weighted_error_memory_, true);
+  if (limited) {
+    AnalysisFilter(numerator, error, weighted_error, L, weighted_error_input_memory_, true);
+    SynthesisFilter(denominator, weighted_error, weighted_error, L, weighted_error_memory_, true);
+  } else {
+    for (int n = 0; n < L; ++n) {
+      weighted_error[n] = target[n] - gains.pitch * filtered_adaptive[n] - gains.code * filtered_fixed[n];
+    }
+    std::copy(error + L - kLpcOrder, error + L, weighted_error_input_memory_.begin());
+    std::copy(weighted_error + L - kLpcOrder, weighted_error + L, weighted_error_memory_.begin());
+  }
 }
 
 }  // namespace speech_codec

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/algebraic_codebook.h"
+#include "encoder/pitch_search.h"
 
 namespace speech_codec {
 namespace {
@@ -12,8 +13,9 @@ namespace {
 constexpr int L = kSubframeSamples;
 constexpr int kMaxTrackPositions = 16;
 // Pulse pairs of the first two tracks kept for the search of the other two:
-// two keep most of the gain of four at half the cost.
-constexpr int kKeptPairs = 2;
+// three keep nearly all of the gain of four (two lose about 0.1 dB of
+// segmental SNR on voices outside the training set).
+constexpr int kKeptPairs = 3;
 
 // The search sees the codebook through these: the backward-filtered target
 // and the correlations of the impulse response, both with the pre-selected
@@ -44,20 +46,13 @@ constexpr int kBlock = 8;
 static_assert(L % kBlock == 0);
 
 void ComputeSearchTerms(const float* target, const float* h, SearchTerms& terms) {
-  // d[n] = sum over m of target[n + m] h[m], which is H^T x; its sign at
-  // each position is the sign a pulse there gets. Zeros after the target
-  // make the terms beyond the subframe add nothing.
-  float padded_target[L + kBlock] = {};
-  std::copy(target, target + L, padded_target);
-  for (int n = 0; n < L; n += kBlock) {
-    float sum[kBlock] = {};
-    for (int m = 0; m < L - n; ++m) {
-      for (int j = 0; j < kBlock; ++j) sum[j] += padded_target[n + j + m] * h[m];
-    }
-    for (int j = 0; j < kBlock; ++j) {
-      terms.sign[n + j] = sum[j] >= 0.0f ? 1.0f : -1.0f;
-      terms.d[n + j] = std::fabs(sum[j]);
-    }
+  // d = H^T x, the backward-filtered target; its sign at each position is
+  // the sign a pulse there gets.
+  float backward[L];
+  BackwardFilter(target, h, backward);
+  for (int n = 0; n < L; ++n) {
+    terms.sign[n] = backward[n] >= 0.0f ? 1.0f : -1.0f;
+    terms.d[n] = std::fabs(backward[n]);
   }
   // phi[i][i + shift] = sum over m < L - i - shift of h[m] h[m + shift],
   // accumulated over m, from the end of the subframe backwards in i.
@@ -162,7 +157,7 @@ FixedChoice SearchFixedCodebook(const float* target, const float* h) {
   ComputeSearchTerms(target, h, terms);
   // Depth first: the best few pairs of two tracks, each completed by every
   // pair of the other two; then the same with the roles of the halves
-  // swapped. This evaluates about a fifteenth of the codebook and rarely
+  // swapped. This evaluates about a tenth of the codebook and rarely
   // misses its best entry by much.
   constexpr int kOrders[][kPulses] = {{0, 1, 2, 3}, {2, 3, 0, 1}};
   Candidate best;

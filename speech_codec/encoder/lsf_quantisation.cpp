@@ -8,7 +8,8 @@
 namespace speech_codec {
 namespace {
 
-constexpr int kStage1Candidates = 3;
+constexpr int kStage1Candidates = 6;
+constexpr int kStage3Candidates = 3;
 
 // Weighted squared errors of every entry of a codebook held component by
 // component, over components first .. first + count - 1.
@@ -95,30 +96,49 @@ void LsfQuantiser::Quantise(const LsfVector& target, const LsfVector& weights, F
     candidates[slot] = index;
   }
   // Later stages: the halves are independent under a diagonal weighting.
-  float best_total = std::numeric_limits<float>::max();
-  for (int c = 0; c < kStage1Candidates; ++c) {
-    LsfVector rest;
-    for (int i = 0; i < kLpcOrder; ++i) rest[i] = target[i] - tables.stage1[candidates[c]][i];
+  // Stage 2 for every candidate; stage 3 only for the few whose error after
+  // stage 2 is smallest, since stage 3 seldom reorders candidates far apart.
+  struct Path {
+    LsfVector rest;  // what is left after stages 1 and 2
     std::array<std::uint16_t, kLsfSplits> splits{};
-    float total = 0.0f;
+    float error = 0.0f;
+  };
+  std::array<Path, kStage1Candidates> paths;
+  for (int c = 0; c < kStage1Candidates; ++c) {
+    Path& path = paths[c];
     for (int half = 0; half < 2; ++half) {
       const int offset = half * kLsfLowSplit;
       const auto& stage2 = half == 0 ? tables.stage2_low : tables.stage2_high;
-      float error2 = 0.0f, error3 = 0.0f;
+      float before2[kLsfLowSplit];
+      for (int i = 0; i < kLsfLowSplit; ++i) before2[i] = target[offset + i] - tables.stage1[candidates[c]][offset + i];
+      float error2 = 0.0f;
       const int index2 =
-          Nearest(WeightedErrors(stage2_, offset, kLsfLowSplit, rest.data() + offset, weights.data() + offset), &error2);
-      float after2[kLsfLowSplit];
-      for (int i = 0; i < kLsfLowSplit; ++i) after2[i] = rest[offset + i] - stage2[index2][i];
+          Nearest(WeightedErrors(stage2_, offset, kLsfLowSplit, before2, weights.data() + offset), &error2);
+      for (int i = 0; i < kLsfLowSplit; ++i) path.rest[offset + i] = before2[i] - stage2[index2][i];
+      path.splits[half] = static_cast<std::uint16_t>(index2);
+      path.error += error2;
+    }
+  }
+  std::array<int, kStage1Candidates> order;
+  for (int c = 0; c < kStage1Candidates; ++c) order[c] = c;
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return paths[a].error < paths[b].error; });
+  float best_total = std::numeric_limits<float>::max();
+  for (int k = 0; k < kStage3Candidates; ++k) {
+    Path& path = paths[order[k]];
+    float total = 0.0f;
+    for (int half = 0; half < 2; ++half) {
+      const int offset = half * kLsfLowSplit;
+      float error3 = 0.0f;
       const int index3 =
-          Nearest(WeightedErrors(stage3_, offset, kLsfLowSplit, after2, weights.data() + offset), &error3);
-      splits[half] = static_cast<std::uint16_t>(index2);
-      splits[2 + half] = static_cast<std::uint16_t>(index3);
+          Nearest(WeightedErrors(stage3_, offset, kLsfLowSplit, path.rest.data() + offset, weights.data() + offset),
+                  &error3);
+      path.splits[2 + half] = static_cast<std::uint16_t>(index3);
       total += error3;
     }
     if (total < best_total) {
       best_total = total;
-      parameters.lsf_stage1 = static_cast<std::uint16_t>(candidates[c]);
-      parameters.lsf_splits = splits;
+      parameters.lsf_stage1 = static_cast<std::uint16_t>(candidates[order[k]]);
+      parameters.lsf_splits = path.splits;
     }
   }
 }

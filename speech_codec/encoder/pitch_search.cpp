@@ -1,6 +1,7 @@
 #include "encoder/pitch_search.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "common/adaptive_codebook.h"
@@ -13,9 +14,12 @@ namespace {
 constexpr float kMaxAdaptiveGain = 1.2f;
 
 constexpr int kOpenLoopLags = kMaxPitchLag - kMinPitchLag + 1;
-// The open-loop sums take every fourth sample: the weighted speech is
-// smooth enough for that, and the closed-loop search refines the lag.
+// The open-loop sums over all lags take every fourth sample: the weighted
+// speech is smooth enough for that to find the best lag of each range
+// within a sample or two, and the lags around it are then scored on every
+// sample.
 constexpr int kOpenLoopStep = 4;
+constexpr int kOpenLoopRefinement = 2;  // lags either side
 
 // Normalised correlation correlation / sqrt(energy) of speech[0 .. length)
 // (every kOpenLoopStep-th sample) with the same samples at every lag from kMinPitchLag to kMaxPitchLag:
@@ -61,11 +65,12 @@ LagScore BestInRange(const float* score, int low, int high) {
 }
 
 // The best lag so far by correlation^2 / energy among positive
-// correlations (any lag beats none).
+// correlations (any lag beats none), with its filtered vector.
 struct LagMatch {
   int lag_thirds = -1;
   float correlation = 0.0f;
   float energy = 1.0f;
+  float filtered[kSubframeSamples];
 };
 
 // Scores the filtered vector of one lag against the target; true when it
@@ -80,39 +85,89 @@ bool Score(const float* target, const float* filtered_vector, int lag_thirds, La
   const bool better = best.lag_thirds < 0 ||
                       (correlation > 0.0f && (best.correlation <= 0.0f || correlation * correlation * best.energy >
                                                                              best.correlation * best.correlation * energy));
-  if (better) best = {lag_thirds, correlation, energy};
+  if (better) {
+    best.lag_thirds = lag_thirds;
+    best.correlation = correlation;
+    best.energy = energy;
+    std::copy(filtered_vector, filtered_vector + kSubframeSamples, best.filtered);
+  }
   return better;
 }
 
-bool TryLag(float* excitation, const float* target, const float* impulse_response, int lag_thirds,
-            LagMatch& best) {
-  float filtered_vector[kSubframeSamples];
-  BuildAdaptiveVector(excitation, lag_thirds, kSubframeSamples);
-  ConvolveSubframe(excitation, impulse_response, filtered_vector);
-  return Score(target, filtered_vector, lag_thirds, best);
+float Dot(const float* x, const float* y) {
+  float sum = 0.0f;
+  for (int n = 0; n < kSubframeSamples; ++n) sum += x[n] * y[n];
+  return sum;
 }
+
+// Short whole lags kept for the exact score, by a score that needs no
+// convolution.
+constexpr int kKeptShortLags = 2;
 
 // Scores the whole lags first..last. A lag of a subframe or more reads past
 // excitation only, so its filtered vector is the previous lag's delayed by
 // one sample plus the response to the one sample that enters: 40 products
-// instead of a convolution.
-void TryWholeLags(const float* excitation, const float* target, const float* impulse_response, int first,
-                  int last, LagMatch& best) {
+// instead of a convolution. A shorter lag repeats its vector within the
+// subframe; those are ranked by correlation^2 / energy of the unfiltered
+// vector (the correlation through the backward-filtered target), and only
+// the best few are filtered and scored exactly.
+void TryWholeLags(const float* excitation, const float* target, const float* backward,
+                  const float* impulse_response, int first, int last, LagMatch& best) {
   float filtered_vector[kSubframeSamples], vector[kSubframeSamples];
+  std::array<int, kKeptShortLags> short_lags;
+  std::array<float, kKeptShortLags> short_scores;
+  short_scores.fill(-1.0f);
+  short_lags.fill(-1);
   for (int lag = first; lag <= last; ++lag) {
-    if (lag > first && lag - 1 >= kSubframeSamples) {
-      const float entering = excitation[-lag];
-      for (int n = kSubframeSamples - 1; n > 0; --n) {
-        filtered_vector[n] = filtered_vector[n - 1] + entering * impulse_response[n];
+    if (lag >= kSubframeSamples) {
+      if (lag > first && lag - 1 >= kSubframeSamples) {
+        const float entering = excitation[-lag];
+        for (int n = kSubframeSamples - 1; n > 0; --n) {
+          filtered_vector[n] = filtered_vector[n - 1] + entering * impulse_response[n];
+        }
+        filtered_vector[0] = entering * impulse_response[0];
+      } else {
+        ConvolveSubframe(excitation - lag, impulse_response, filtered_vector);
       }
-      filtered_vector[0] = entering * impulse_response[0];
-    } else {
-      // Shorter lags repeat the vector within the subframe.
-      for (int n = 0; n < kSubframeSamples; ++n) vector[n] = n < lag ? excitation[n - lag] : vector[n - lag];
-      ConvolveSubframe(vector, impulse_response, filtered_vector);
+      Score(target, filtered_vector, kLagResolution * lag, best);
+      continue;
     }
+    for (int n = 0; n < kSubframeSamples; ++n) vector[n] = n < lag ? excitation[n - lag] : vector[n - lag];
+    const float correlation = Dot(vector, backward);
+    const float score = correlation > 0.0f ? correlation * correlation / std::max(Dot(vector, vector), 1e-3f) : 0.0f;
+    if (!(score > short_scores.back())) continue;
+    int slot = kKeptShortLags - 1;
+    while (slot > 0 && score > short_scores[slot - 1]) {
+      short_scores[slot] = short_scores[slot - 1];
+      short_lags[slot] = short_lags[slot - 1];
+      --slot;
+    }
+    short_scores[slot] = score;
+    short_lags[slot] = lag;
+  }
+  for (const int lag : short_lags) {
+    if (lag < 0) continue;
+    for (int n = 0; n < kSubframeSamples; ++n) vector[n] = n < lag ? excitation[n - lag] : vector[n - lag];
+    ConvolveSubframe(vector, impulse_response, filtered_vector);
     Score(target, filtered_vector, kLagResolution * lag, best);
   }
+}
+
+// The best lag within refinement of lag and inside [low, high], scored on
+// every sample.
+LagScore Refine(const float* speech, int length, int lag, int low, int high) {
+  LagScore best;
+  for (int candidate = std::max(low, lag - kOpenLoopRefinement);
+       candidate <= std::min(high, lag + kOpenLoopRefinement); ++candidate) {
+    float correlation = 0.0f, energy = 0.0f;
+    for (int n = 0; n < length; ++n) {
+      correlation += speech[n] * speech[n - candidate];
+      energy += speech[n - candidate] * speech[n - candidate];
+    }
+    const float normalised = correlation / std::sqrt(std::max(energy, 1.0f));
+    if (normalised > best.normalised) best = {candidate, normalised};
+  }
+  return best;
 }
 
 }  // namespace
@@ -122,13 +177,32 @@ int OpenLoopPitch(const float* weighted_speech, int length) {
   // nearly as well, which avoids doubling the pitch period.
   float score[kOpenLoopLags];
   ScoreOpenLoopLags(weighted_speech, length, score);
-  const LagScore low = BestInRange(score, kMinPitchLag, 39);
-  const LagScore middle = BestInRange(score, 40, 79);
-  const LagScore high = BestInRange(score, 80, kMaxPitchLag);
+  auto best_in = [&](int low, int high) {
+    return Refine(weighted_speech, length, BestInRange(score, low, high).lag, low, high);
+  };
+  const LagScore low = best_in(kMinPitchLag, 39);
+  const LagScore middle = best_in(40, 79);
+  const LagScore high = best_in(80, kMaxPitchLag);
   LagScore chosen = high;
   if (middle.normalised >= 0.85f * chosen.normalised) chosen = middle;
   if (low.normalised >= 0.85f * chosen.normalised) chosen = low;
   return chosen.lag;
+}
+
+void BackwardFilter(const float* target, const float* h, float* backward) {
+  // Eight outputs at a time, each summed over m in ascending order; zeros
+  // after the target make the terms beyond the subframe add nothing.
+  constexpr int kBlock = 8;
+  static_assert(kSubframeSamples % kBlock == 0);
+  float padded_target[kSubframeSamples + kBlock] = {};
+  std::copy(target, target + kSubframeSamples, padded_target);
+  for (int n = 0; n < kSubframeSamples; n += kBlock) {
+    float sum[kBlock] = {};
+    for (int m = 0; m < kSubframeSamples - n; ++m) {
+      for (int j = 0; j < kBlock; ++j) sum[j] += padded_target[n + j + m] * h[m];
+    }
+    std::copy(sum, sum + kBlock, backward + n);
+  }
 }
 
 void ConvolveSubframe(const float* x, const float* h, float* y) {
@@ -154,25 +228,47 @@ AdaptiveChoice SearchAdaptiveCodebook(float* excitation, const float* target, co
                                       int first_lag_thirds, int last_lag_thirds, float* filtered) {
   first_lag_thirds = std::max(first_lag_thirds, kMinLagThirds);
   last_lag_thirds = std::min(last_lag_thirds, kMaxLagThirds);
+  float backward[kSubframeSamples];
+  BackwardFilter(target, impulse_response, backward);
   LagMatch best;
   // Whole lags first, then the thirds next to the best of them: the match
-  // varies smoothly with the lag, so the best fraction lies beside the best
-  // whole lag, and a third further only on the side that gained.
+  // varies smoothly with the lag, so the best fraction lies within two
+  // thirds of the best whole lag. The fractions are ranked by their
+  // correlation with the target through the backward-filtered target (their
+  // filtered energies differ little from the whole lag's), and only the
+  // best of them is filtered and scored exactly.
   const int first_whole = (first_lag_thirds + kLagResolution - 1) / kLagResolution;
   const int last_whole = last_lag_thirds / kLagResolution;
-  TryWholeLags(excitation, target, impulse_response, first_whole, last_whole, best);
-  if (best.lag_thirds < 0) TryLag(excitation, target, impulse_response, first_lag_thirds, best);
+  TryWholeLags(excitation, target, backward, impulse_response, first_whole, last_whole, best);
+  if (best.lag_thirds < 0) {
+    BuildAdaptiveVector(excitation, first_lag_thirds, kSubframeSamples);
+    float filtered_vector[kSubframeSamples];
+    ConvolveSubframe(excitation, impulse_response, filtered_vector);
+    Score(target, filtered_vector, first_lag_thirds, best);
+  }
   const int centre = best.lag_thirds;
   // Above the fractional range only whole lags can be coded.
   auto codable = [&](int lag) { return lag >= first_lag_thirds && lag <= last_lag_thirds && lag < kFractionalLagEndThirds; };
-  for (int side : {-1, 1}) {
-    if (codable(centre + side) && TryLag(excitation, target, impulse_response, centre + side, best) &&
-        codable(centre + 2 * side)) {
-      TryLag(excitation, target, impulse_response, centre + 2 * side, best);
+  int best_fraction = -1;
+  float best_fraction_correlation = 0.0f;
+  for (const int offset : {-2, -1, 1, 2}) {
+    const int lag = centre + offset;
+    if (!codable(lag)) continue;
+    BuildAdaptiveVector(excitation, lag, kSubframeSamples);
+    const float correlation = Dot(excitation, backward);
+    if (correlation > best_fraction_correlation) {
+      best_fraction_correlation = correlation;
+      best_fraction = lag;
     }
   }
+  if (best_fraction >= 0 && best_fraction_correlation > best.correlation) {
+    BuildAdaptiveVector(excitation, best_fraction, kSubframeSamples);
+    float filtered_vector[kSubframeSamples];
+    ConvolveSubframe(excitation, impulse_response, filtered_vector);
+    Score(target, filtered_vector, best_fraction, best);
+  }
   BuildAdaptiveVector(excitation, best.lag_thirds, kSubframeSamples);
-  ConvolveSubframe(excitation, impulse_response, filtered);
+  std::copy(best.filtered, best.filtered + kSubframeSamples, filtered);
   const float gain = std::clamp(best.correlation / best.energy, 0.0f, kMaxAdaptiveGain);
   return {best.lag_thirds, gain};
 }

@@ -22,6 +22,11 @@ struct AdaptiveChoice {
 AdaptiveChoice SearchAdaptiveCodebook(float* excitation, const float* target, const float* impulse_response,
                                       int first_lag_thirds, int last_lag_thirds, float* filtered);
 
+// backward[n] = sum over m >= n of target[m] h[m - n] (40 samples each): the
+// target filtered backwards, whose dot product with a vector is the
+// target's correlation with that vector filtered by h, without filtering it.
+void BackwardFilter(const float* target, const float* h, float* backward);
+
 // y = x * h over one subframe (zero initial state).
 void ConvolveSubframe(const float* x, const float* h, float* y);
 
