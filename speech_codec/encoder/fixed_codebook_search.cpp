@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "common/algebraic_codebook.h"
+#include "encoder/best_candidates.h"
 #include "encoder/pitch_search.h"
 
 namespace speech_codec {
@@ -102,18 +103,12 @@ std::array<Candidate, kKeptPairs> BestPairs(const SearchTerms& terms, int a, int
       const float energy = terms.phi[pa][pa] + terms.phi[pb][pb] + 2.0f * terms.phi[pa][pb];
       const float score = correlation * correlation / std::max(energy, 1e-12f);
       if (!(score > kept_score.back())) continue;
-      int slot = kKeptPairs - 1;
-      while (slot > 0 && score > kept_score[slot - 1]) {
-        kept[slot] = kept[slot - 1];
-        kept_score[slot] = kept_score[slot - 1];
-        --slot;
-      }
-      kept[slot].index = {};
-      kept[slot].index[a] = ia;
-      kept[slot].index[b] = ib;
-      kept[slot].correlation = correlation;
-      kept[slot].energy = energy;
-      kept_score[slot] = score;
+      Candidate pair;
+      pair.index[a] = ia;
+      pair.index[b] = ib;
+      pair.correlation = correlation;
+      pair.energy = energy;
+      InsertAmongBest(kept_score, kept, score, pair);
     }
   }
   return kept;

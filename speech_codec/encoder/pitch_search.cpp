@@ -7,6 +7,7 @@
 #include "common/adaptive_codebook.h"
 #include "common/codec_layout.h"
 #include "common/pitch_lag.h"
+#include "encoder/best_candidates.h"
 
 namespace speech_codec {
 namespace {
@@ -136,14 +137,7 @@ void TryWholeLags(const float* excitation, const float* target, const float* bac
     const float correlation = Dot(vector, backward);
     const float score = correlation > 0.0f ? correlation * correlation / std::max(Dot(vector, vector), 1e-3f) : 0.0f;
     if (!(score > short_scores.back())) continue;
-    int slot = kKeptShortLags - 1;
-    while (slot > 0 && score > short_scores[slot - 1]) {
-      short_scores[slot] = short_scores[slot - 1];
-      short_lags[slot] = short_lags[slot - 1];
-      --slot;
-    }
-    short_scores[slot] = score;
-    short_lags[slot] = lag;
+    InsertAmongBest(short_scores, short_lags, score, lag);
   }
   for (const int lag : short_lags) {
     if (lag < 0) continue;
