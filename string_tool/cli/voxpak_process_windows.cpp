@@ -26,10 +26,18 @@ std::string CurrentFolder() {
 const char* VoxpakFileName() { return "voxpak.exe"; }
 
 std::string ProgramFolder() {
-  char name[MAX_PATH + 1];
-  const DWORD length = GetModuleFileNameA(nullptr, name, sizeof name);
-  if (length == 0 || length >= sizeof name) return CurrentFolder();
-  const std::string path(name, length);
+  // The buffer grows until the whole path fits: a program may sit deeper
+  // than MAX_PATH allows.
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return CurrentFolder();
+    if (length < path.size()) {
+      path.resize(length);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
   return path.substr(0, path.find_last_of("\\/") + 1);
 }
 
