@@ -1,6 +1,8 @@
 // codec_bench: our speech codec beside the reference codecs over a corpus of
 // 8000 Hz speech: bit rate, quality scores and CPU time per second of audio.
-//   codec_bench [corpus folder, default corpus/eval] [--runs N, default 5]
+//   codec_bench [corpus folder, default corpus/eval] [--runs N, default 5] [--quick]
+// --quick leaves out every codec but ours and G.729A, for a fast look while
+// working on our codec.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -28,9 +30,10 @@ using namespace bench;
 struct Options {
   std::string corpus_folder = "corpus/eval";
   int runs = 5;
+  bool quick = false;
 };
 
-constexpr const char* kUsage = "usage: codec_bench [corpus folder] [--runs N]\n";
+constexpr const char* kUsage = "usage: codec_bench [corpus folder] [--runs N] [--quick]\n";
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
   Options options;
@@ -42,6 +45,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       const long runs = std::strtol(argv[++i], &end, 10);
       if (*end != '\0' || runs < 1 || runs > 100) return std::nullopt;
       options.runs = static_cast<int>(runs);
+    } else if (argument == "--quick") {
+      options.quick = true;
     } else if (!argument.starts_with("-") && !have_folder) {
       options.corpus_folder = argument;
       have_folder = true;
@@ -52,12 +57,13 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
   return options;
 }
 
-std::vector<Codec> MakeCodecs() {
+std::vector<Codec> MakeCodecs(bool quick) {
   std::vector<Codec> codecs;
 #ifdef BENCH_WITH_OUR_CODEC
   codecs.push_back(MakeOurCodec());
 #endif
   codecs.push_back(MakeG729aCodec());
+  if (quick) return codecs;
   codecs.push_back(MakeSpeexCodec());
   codecs.push_back(MakeOpusCodec());
   codecs.push_back(MakeCodec2Codec());
@@ -223,7 +229,7 @@ int Run(const Options& options) {
     return 1;
   }
   const Corpus& corpus = load.corpus;
-  const std::vector<Codec> codecs = MakeCodecs();
+  const std::vector<Codec> codecs = MakeCodecs(options.quick);
   std::vector<EncodedCorpus> encoded;
   std::vector<DecodedVariant> decoded = DecodeForScoring(codecs, corpus, encoded);
   TimeCodecs(codecs, corpus, encoded, options.runs, decoded);
