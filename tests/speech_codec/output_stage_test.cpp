@@ -113,13 +113,14 @@ TEST(OutputStage, SilenceAndLowLevelSynthesisStaySilent) {
   const SpectralEnvelope envelope = FormantEnvelope();
   std::vector<std::array<std::int16_t, kFrameSamples>> frames;
   for (int f = 0; f < 10; ++f) frames.push_back(VoicedFrame(f, 8000.0));
-  // Digital silence, then a 400 Hz tone loud enough to be shaped (85 RMS,
-  // a third of a step) but whose every sample rounds to 0.
+  // Digital silence, then a tone loud enough to be shaped (85 RMS, a third
+  // of a step) but whose every sample rounds to 0. It sits on the second
+  // formant, where the shaping puts its noise: shaped, it would be heard.
   for (int f = 10; f < 20; ++f) frames.push_back({});
   for (int f = 20; f < 30; ++f) {
     auto& frame = frames.emplace_back();
     for (int n = 0; n < kFrameSamples; ++n) {
-      frame[n] = static_cast<std::int16_t>(std::lround(120.0 * std::sin(2.0 * std::numbers::pi * 400.0 * n / 8000.0)));
+      frame[n] = static_cast<std::int16_t>(std::lround(120.0 * std::sin(2.0 * std::numbers::pi * 1500.0 * n / 8000.0)));
     }
   }
   const std::vector<std::uint8_t> bytes = Expand(frames, &envelope);
