@@ -52,8 +52,54 @@ struct Phases {
   }
 };
 
-const Phases& ResamplerPhases() {
-  static const Phases phases;
+// The outputs are computed eight side by side. The eight outputs of a block
+// reach back from one common newest input sample over a window a few
+// samples longer than the taps, each output's taps placed at its own offset
+// in the window and zero elsewhere, so that every step of the block's sums
+// multiplies one input sample by a row of eight weights. The added zero
+// terms leave every sum as it was: each output still adds its own products
+// in the order of its taps.
+constexpr int kBlockOutputs = 8;
+constexpr int kBlocks = (kOutputBytesPerFrame + kBlockOutputs - 1) / kBlockOutputs;
+
+constexpr int NewestInput(int output) { return output * kFrameSamples / kOutputBytesPerFrame; }
+constexpr int LastOutputOf(int block) { return std::min((block + 1) * kBlockOutputs, kOutputBytesPerFrame) - 1; }
+
+constexpr int WidestBlockSpread() {
+  int spread = 0;
+  for (int b = 0; b < kBlocks; ++b) spread = std::max(spread, NewestInput(LastOutputOf(b)) - NewestInput(b * kBlockOutputs));
+  return spread;
+}
+constexpr int kBlockWindow = kResamplerTaps + WidestBlockSpread();
+
+// Every block's window must lie within the frame and the history kept of the
+// frame before.
+constexpr bool WindowsFitTheHistory() {
+  for (int b = 0; b < kBlocks; ++b) {
+    if (NewestInput(LastOutputOf(b)) - (kBlockWindow - 1) < -kResamplerTaps) return false;
+  }
+  return true;
+}
+static_assert(WindowsFitTheHistory());
+
+struct BlockedPhases {
+  std::array<int, kBlocks> newest{};  // the newest input sample of each block
+  // [block][step][lane]: the weight of input newest - step in that output.
+  std::array<std::array<std::array<float, kBlockOutputs>, kBlockWindow>, kBlocks> weights{};
+  BlockedPhases() {
+    const Phases phases;
+    for (int b = 0; b < kBlocks; ++b) {
+      newest[b] = NewestInput(LastOutputOf(b));
+      for (int j = b * kBlockOutputs; j <= LastOutputOf(b); ++j) {
+        const int offset = newest[b] - phases.newest[j];
+        for (int k = 0; k < kResamplerTaps; ++k) weights[b][offset + k][j % kBlockOutputs] = phases.taps[j][k];
+      }
+    }
+  }
+};
+
+const BlockedPhases& ResamplerPhases() {
+  static const BlockedPhases phases;
   return phases;
 }
 
@@ -63,15 +109,23 @@ void Resampler::ProcessFrame(std::span<const float, kFrameSamples> input,
                              std::span<float, kOutputBytesPerFrame> output) {
   std::copy(buffer_.end() - kResamplerTaps, buffer_.end(), buffer_.begin());
   std::copy(input.begin(), input.end(), buffer_.begin() + kResamplerTaps);
-  const Phases& phases = ResamplerPhases();
+  const BlockedPhases& phases = ResamplerPhases();
   const float* frame = buffer_.data() + kResamplerTaps;
-  for (int j = 0; j < kOutputBytesPerFrame; ++j) {
-    const float* newest = frame + phases.newest[j];
-    const auto& taps = phases.taps[j];
-    float sum = 0.0f;
-    for (int k = 0; k < kResamplerTaps; ++k) sum += taps[k] * newest[-k];
-    output[j] = sum;
+  std::array<float, kBlocks * kBlockOutputs> blocked;
+  for (int b = 0; b < kBlocks; ++b) {
+    const float* newest = frame + phases.newest[b];
+    const auto& weights = phases.weights[b];
+    float sums[kBlockOutputs] = {};
+    // Unrolled whole, the steps become one straight run of vector multiplies
+    // and adds over the lanes.
+#pragma GCC unroll kBlockWindow
+    for (int step = 0; step < kBlockWindow; ++step) {
+      const float sample = newest[-step];
+      for (int lane = 0; lane < kBlockOutputs; ++lane) sums[lane] += weights[step][lane] * sample;
+    }
+    std::copy(sums, sums + kBlockOutputs, blocked.begin() + b * kBlockOutputs);
   }
+  std::copy(blocked.begin(), blocked.begin() + kOutputBytesPerFrame, output.begin());
 }
 
 }  // namespace speech_codec
