@@ -43,11 +43,22 @@ double ThresholdInQuietDb(double hz) {
          1e-3 * khz * khz * khz * khz;
 }
 
+// Grid point i at (i + 0.5) * kGridStepHz.
+constexpr double GridPointHz(int i) { return (i + 0.5) * kGridStepHz; }
+
+// The points below kSynthesisBandHz, where the envelope has energy.
+constexpr int CountSynthesisPoints() {
+  int count = 0;
+  while (count < kGridPoints && GridPointHz(count) < kSynthesisBandHz) ++count;
+  return count;
+}
+constexpr int kSynthesisPoints = CountSynthesisPoints();
+
 struct Tables {
-  // Grid point i at (i + 0.5) * kGridStepHz.
-  int synthesis_points = 0;  // the points below kSynthesisBandHz
-  std::array<std::array<double, kEnvelopeOrder>, kGridPoints> envelope_cos{};  // cos(k w8), k = 1..10
-  std::array<std::array<double, kEnvelopeOrder>, kGridPoints> envelope_sin{};
+  // [k - 1][i]: cos and sin of k w8 at point i, k = 1..10; point by point in
+  // a row, so that the points are evaluated side by side.
+  std::array<std::array<double, kSynthesisPoints>, kEnvelopeOrder> envelope_cos{};
+  std::array<std::array<double, kSynthesisPoints>, kEnvelopeOrder> envelope_sin{};
   std::array<std::array<double, kShapingOrder + 1>, kGridPoints> output_cos{};  // cos(k w), k = 0..P
   std::array<double, kGridPoints> lower_step{};  // spreading from point i+1 down to i
   std::array<double, kGridPoints> upper_step{};  // spreading from point i-1 up to i
@@ -60,16 +71,15 @@ struct Tables {
     // The power of a full-scale sine, in steps^2, plays at kFullScaleSineDbSpl.
     const double full_scale_power = 32768.0 * 32768.0 / 2.0 * kStepsPerUnit * kStepsPerUnit;
     for (int i = 0; i < kGridPoints; ++i) {
-      const double hz = (i + 0.5) * kGridStepHz;
-      if (hz < kSynthesisBandHz) synthesis_points = i + 1;
-      for (int k = 1; k <= kEnvelopeOrder; ++k) {
+      const double hz = GridPointHz(i);
+      for (int k = 1; k <= kEnvelopeOrder && i < kSynthesisPoints; ++k) {
         const double angle = 2.0 * kPi * hz * k / kSynthesisRate;
-        envelope_cos[i][k - 1] = PortableCosine(angle);
-        envelope_sin[i][k - 1] = PortableSine(angle);
+        envelope_cos[k - 1][i] = PortableCosine(angle);
+        envelope_sin[k - 1][i] = PortableSine(angle);
       }
       for (int k = 0; k <= kShapingOrder; ++k) output_cos[i][k] = PortableCosine(2.0 * kPi * hz * k / kOutputRate);
       quiet_threshold[i] = full_scale_power * DbToPower(ThresholdInQuietDb(hz) - kFullScaleSineDbSpl);
-      if (hz < kSynthesisBandHz) {
+      if (i < kSynthesisPoints) {
         // Plain rounding's white noise (1/12 step^2 over 11025 Hz) in the
         // critical band around hz (Zwicker's bandwidth).
         const double khz = hz / 1000.0;
@@ -99,23 +109,35 @@ std::array<double, kGridPoints> MaskingThreshold(const std::array<float, kEnvelo
     factor *= kEnvelopeExpansion;
     expanded[k] = factor * lpc[k];
   }
-  std::array<double, kGridPoints> energy{};
-  double total = 0.0;
-  for (int i = 0; i < t.synthesis_points; ++i) {
-    double re = 1.0, im = 0.0;
-    for (int k = 0; k < kEnvelopeOrder; ++k) {
-      re += expanded[k] * t.envelope_cos[i][k];
-      im -= expanded[k] * t.envelope_sin[i][k];
+  std::array<double, kSynthesisPoints> re, im;
+  re.fill(1.0);
+  im.fill(0.0);
+  for (int k = 0; k < kEnvelopeOrder; ++k) {
+    for (int i = 0; i < kSynthesisPoints; ++i) {
+      re[i] += expanded[k] * t.envelope_cos[k][i];
+      im[i] -= expanded[k] * t.envelope_sin[k][i];
     }
-    energy[i] = 1.0 / std::max(re * re + im * im, 1e-9);
-    total += energy[i];
   }
-  for (int i = 0; i < t.synthesis_points; ++i) energy[i] *= power_steps / total;
-  // Spread up and down the Bark scale by two one-pole recursions.
-  std::array<double, kGridPoints> up{}, down{};
-  for (int i = 0; i < kGridPoints; ++i) up[i] = energy[i] + (i > 0 ? up[i - 1] * t.upper_step[i] : 0.0);
-  for (int i = kGridPoints - 1; i >= 0; --i) {
-    down[i] = energy[i] + (i + 1 < kGridPoints ? down[i + 1] * t.lower_step[i] : 0.0);
+  std::array<double, kGridPoints> energy{};
+  for (int i = 0; i < kSynthesisPoints; ++i) energy[i] = 1.0 / std::max(re[i] * re[i] + im[i] * im[i], 1e-9);
+  double total = 0.0;
+  for (int i = 0; i < kSynthesisPoints; ++i) total += energy[i];
+  for (int i = 0; i < kSynthesisPoints; ++i) energy[i] *= power_steps / total;
+  // Spread up and down the Bark scale by two one-pole recursions, run side
+  // by side. Above the synthesis band the energy is zero: there the upward
+  // spread only decays, and the downward one is zero.
+  std::array<double, kGridPoints> up, down{};
+  double up_running = 0.0, down_running = 0.0;
+  for (int i = 0; i < kSynthesisPoints; ++i) {
+    const int j = kSynthesisPoints - 1 - i;
+    up_running = energy[i] + up_running * t.upper_step[i];
+    down_running = energy[j] + down_running * t.lower_step[j];
+    up[i] = up_running;
+    down[j] = down_running;
+  }
+  for (int i = kSynthesisPoints; i < kGridPoints; ++i) {
+    up_running *= t.upper_step[i];
+    up[i] = up_running;
   }
   const double offset = t.mask_offset;
   std::array<double, kGridPoints> threshold{};
