@@ -41,11 +41,6 @@ const TrackPositions& Tracks() {
   return tracks;
 }
 
-// Both sums below keep each term's order of adds but run eight sums side by
-// side, so that their chains of adds overlap.
-constexpr int kBlock = 8;
-static_assert(L % kBlock == 0);
-
 void ComputeSearchTerms(const float* target, const float* h, SearchTerms& terms) {
   // d = H^T x, the backward-filtered target; its sign at each position is
   // the sign a pulse there gets.
@@ -55,23 +50,20 @@ void ComputeSearchTerms(const float* target, const float* h, SearchTerms& terms)
     terms.sign[n] = backward[n] >= 0.0f ? 1.0f : -1.0f;
     terms.d[n] = std::fabs(backward[n]);
   }
-  // phi[i][i + shift] = sum over m < L - i - shift of h[m] h[m + shift],
-  // accumulated over m, from the end of the subframe backwards in i.
-  float padded_h[L + kBlock] = {};
-  std::copy(h, h + L, padded_h);
-  for (int first_shift = 0; first_shift < L; first_shift += kBlock) {
-    float sum[kBlock] = {};
-    for (int m = 0; m < L - first_shift; ++m) {
-      const int column = L - 1 - m;
-      for (int j = 0; j < kBlock; ++j) {
-        sum[j] += padded_h[m] * padded_h[m + first_shift + j];
-        const int row = column - first_shift - j;
-        if (row < 0) continue;
-        const float signed_sum = sum[j] * terms.sign[row] * terms.sign[column];
-        terms.phi[row][column] = signed_sum;
-        terms.phi[column][row] = signed_sum;
-      }
-    }
+  // phi[i][j] = sum over m < L - max(i, j) of h[m] h[m + |i - j|], summed
+  // in ascending m. Each row is the row below it shifted by one place plus
+  // one more term, h[L - 1 - i] h[L - 1 - j], the last of every sum: so the
+  // rows are built from the last upwards, each in one pass that runs four
+  // columns at a time.
+  float reversed_h[L];
+  for (int m = 0; m < L; ++m) reversed_h[m] = h[L - 1 - m];
+  float below[L + 1] = {}, row[L + 1] = {};  // the unsigned sums; [L] stays 0
+  for (int i = L - 1; i >= 0; --i) {
+    const float newest = reversed_h[i];
+    for (int j = 0; j < L; ++j) row[j] = below[j + 1] + newest * reversed_h[j];
+    const float row_sign = terms.sign[i];
+    for (int j = 0; j < L; ++j) terms.phi[i][j] = row[j] * row_sign * terms.sign[j];
+    std::copy(row, row + L, below);
   }
 }
 
