@@ -12,36 +12,56 @@ constexpr int kStage1Candidates = 6;
 constexpr int kStage3Candidates = 3;
 
 // Weighted squared errors of every entry of a codebook held component by
-// component, over components first .. first + count - 1.
+// component, over components first .. first + count - 1, each summed over
+// the components in ascending order.
 template <std::size_t Size>
 std::array<float, Size> WeightedErrors(const std::array<std::array<float, Size>, kLpcOrder>& codebook, int first,
                                        int count, const float* target, const float* weights) {
-  // A fresh array, which the compiler knows to alias nothing, so that it
-  // runs the entries four at a time.
-  std::array<float, Size> errors{};
-  for (int i = 0; i < count; ++i) {
-    const float t = target[i], w = weights[i];
-    const auto& component = codebook[first + i];
-    for (std::size_t index = 0; index < Size; ++index) {
-      const float d = t - component[index];
-      errors[index] += w * d * d;
+  // A block of entries at a time, summed over all components in locals
+  // that stay in registers, before the block is stored.
+  constexpr std::size_t kBlock = 16;
+  static_assert(Size % kBlock == 0);
+  std::array<float, Size> errors;
+  for (std::size_t start = 0; start < Size; start += kBlock) {
+    float sum[kBlock] = {};
+    for (int i = 0; i < count; ++i) {
+      const float t = target[i], w = weights[i];
+      const float* component = codebook[first + i].data() + start;
+      for (std::size_t j = 0; j < kBlock; ++j) {
+        const float d = t - component[j];
+        sum[j] += w * d * d;
+      }
     }
+    std::copy(sum, sum + kBlock, errors.begin() + start);
   }
   return errors;
 }
 
-// The entry of smallest error (the first of equals).
+// The entry of smallest error (the first of equals). Four interleaved
+// scans, each keeping the first of its own smallest, which the compiler
+// runs side by side; the smallest of the four, the earliest on a tie, is
+// the first smallest of all.
 int Nearest(const std::array<float, kLsfSplitSize>& errors, float* best_error) {
-  int best = 0;
-  float smallest = errors[0];
-  for (int index = 1; index < kLsfSplitSize; ++index) {
-    if (errors[index] < smallest) {
-      smallest = errors[index];
-      best = index;
+  constexpr int kLanes = 4;
+  float smallest[kLanes];
+  int best[kLanes];
+  for (int j = 0; j < kLanes; ++j) {
+    smallest[j] = errors[j];
+    best[j] = j;
+  }
+  for (int index = kLanes; index < kLsfSplitSize; index += kLanes) {
+    for (int j = 0; j < kLanes; ++j) {
+      const bool smaller = errors[index + j] < smallest[j];
+      smallest[j] = smaller ? errors[index + j] : smallest[j];
+      best[j] = smaller ? index + j : best[j];
     }
   }
-  *best_error = smallest;
-  return best;
+  int chosen = 0;
+  for (int j = 1; j < kLanes; ++j) {
+    if (smallest[j] < smallest[chosen] || (smallest[j] == smallest[chosen] && best[j] < best[chosen])) chosen = j;
+  }
+  *best_error = smallest[chosen];
+  return best[chosen];
 }
 
 template <typename Split>
