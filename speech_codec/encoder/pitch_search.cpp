@@ -24,26 +24,24 @@ constexpr int kOpenLoopRefinement = 2;  // lags either side
 
 // Normalised correlation correlation / sqrt(energy) of speech[0 .. length)
 // (every kOpenLoopStep-th sample) with the same samples at every lag from kMinPitchLag to kMaxPitchLag:
-// score[lag - kMinPitchLag]. Eight neighbouring lags are summed together,
-// each over n in ascending order, so that their chains of adds overlap.
+// score[lag - kMinPitchLag]. Every lag's sums grow by one sample at a
+// time, each in ascending order; the lags side by side in the inner loop
+// run four at a time.
 void ScoreOpenLoopLags(const float* speech, int length, float* score /* out, kOpenLoopLags */) {
-  constexpr int kBlock = 8;
-  for (int first = kMinPitchLag; first <= kMaxPitchLag; first += kBlock) {
-    // The last block ends at the longest lag; it may repeat a few lags.
-    const int lowest = std::min(first, kMaxPitchLag - kBlock + 1);
-    // Column j holds the lag lowest + kBlock - 1 - j, so that it reads
-    // speech in ascending order.
-    const float* past = speech - (lowest + kBlock - 1);
-    float correlation[kBlock] = {}, energy[kBlock] = {};
-    for (int n = 0; n < length; n += kOpenLoopStep) {
-      for (int j = 0; j < kBlock; ++j) {
-        correlation[j] += speech[n] * past[n + j];
-        energy[j] += past[n + j] * past[n + j];
-      }
+  // Slot q holds the lag kMaxPitchLag - q, so that the slots read speech in
+  // ascending order.
+  float correlation[kOpenLoopLags] = {}, energy[kOpenLoopLags] = {};
+  const float* oldest = speech - kMaxPitchLag;
+  for (int n = 0; n < length; n += kOpenLoopStep) {
+    const float current = speech[n];
+    const float* past = oldest + n;
+    for (int q = 0; q < kOpenLoopLags; ++q) {
+      correlation[q] += current * past[q];
+      energy[q] += past[q] * past[q];
     }
-    for (int j = 0; j < kBlock; ++j) {
-      score[lowest + kBlock - 1 - j - kMinPitchLag] = correlation[j] / std::sqrt(std::max(energy[j], 1.0f));
-    }
+  }
+  for (int q = 0; q < kOpenLoopLags; ++q) {
+    score[kOpenLoopLags - 1 - q] = correlation[q] / std::sqrt(std::max(energy[q], 1.0f));
   }
 }
 
