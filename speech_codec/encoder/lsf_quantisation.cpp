@@ -37,31 +37,22 @@ std::array<float, Size> WeightedErrors(const std::array<std::array<float, Size>,
   return errors;
 }
 
-// The entry of smallest error (the first of equals). Four interleaved
-// scans, each keeping the first of its own smallest, which the compiler
-// runs side by side; the smallest of the four, the earliest on a tie, is
-// the first smallest of all.
+// The entry of smallest error (the first of equals): the smallest value
+// from eight interleaved running minima, which need no branches, then the
+// first entry that holds it.
 int Nearest(const std::array<float, kLsfSplitSize>& errors, float* best_error) {
-  constexpr int kLanes = 4;
+  constexpr int kLanes = 8;
   float smallest[kLanes];
-  int best[kLanes];
-  for (int j = 0; j < kLanes; ++j) {
-    smallest[j] = errors[j];
-    best[j] = j;
-  }
+  for (int j = 0; j < kLanes; ++j) smallest[j] = errors[j];
   for (int index = kLanes; index < kLsfSplitSize; index += kLanes) {
-    for (int j = 0; j < kLanes; ++j) {
-      const bool smaller = errors[index + j] < smallest[j];
-      smallest[j] = smaller ? errors[index + j] : smallest[j];
-      best[j] = smaller ? index + j : best[j];
-    }
+    for (int j = 0; j < kLanes; ++j) smallest[j] = errors[index + j] < smallest[j] ? errors[index + j] : smallest[j];
   }
-  int chosen = 0;
-  for (int j = 1; j < kLanes; ++j) {
-    if (smallest[j] < smallest[chosen] || (smallest[j] == smallest[chosen] && best[j] < best[chosen])) chosen = j;
-  }
-  *best_error = smallest[chosen];
-  return best[chosen];
+  float least = smallest[0];
+  for (int j = 1; j < kLanes; ++j) least = smallest[j] < least ? smallest[j] : least;
+  int best = 0;
+  while (!(errors[best] == least)) ++best;
+  *best_error = least;
+  return best;
 }
 
 template <typename Split>
