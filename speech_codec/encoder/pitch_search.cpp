@@ -182,38 +182,27 @@ int OpenLoopPitch(const float* weighted_speech, int length) {
 }
 
 void BackwardFilter(const float* target, const float* h, float* backward) {
-  // Eight outputs at a time, each summed over m in ascending order; zeros
-  // after the target make the terms beyond the subframe add nothing.
-  constexpr int kBlock = 8;
-  static_assert(kSubframeSamples % kBlock == 0);
-  float padded_target[kSubframeSamples + kBlock] = {};
-  std::copy(target, target + kSubframeSamples, padded_target);
-  for (int n = 0; n < kSubframeSamples; n += kBlock) {
-    float sum[kBlock] = {};
-    for (int m = 0; m < kSubframeSamples - n; ++m) {
-      for (int j = 0; j < kBlock; ++j) sum[j] += padded_target[n + j + m] * h[m];
-    }
-    std::copy(sum, sum + kBlock, backward + n);
+  // Every output's sum grows by one term of h at a time, so each runs over
+  // m in ascending order while the outputs side by side in the inner loop
+  // run four at a time.
+  float sum[kSubframeSamples] = {};
+  for (int m = 0; m < kSubframeSamples; ++m) {
+    const float response = h[m];
+    for (int n = 0; n < kSubframeSamples - m; ++n) sum[n] += target[n + m] * response;
   }
+  std::copy(sum, sum + kSubframeSamples, backward);
 }
 
 void ConvolveSubframe(const float* x, const float* h, float* y) {
-  // Eight outputs at a time, each with its own sum over k = 0 .. n in that
-  // order, so that the eight chains of adds overlap. The response is read
-  // through a copy with zeros before it, which makes the terms beyond each
-  // output's own n add nothing.
-  constexpr int kBlock = 8;
-  static_assert(kSubframeSamples % kBlock == 0);
-  float padded[kBlock - 1 + kSubframeSamples] = {};
-  std::copy(h, h + kSubframeSamples, padded + kBlock - 1);
-  for (int n = 0; n < kSubframeSamples; n += kBlock) {
-    float sum[kBlock] = {};
-    for (int k = 0; k < n + kBlock; ++k) {
-      const float* response = padded + kBlock - 1 + n - k;
-      for (int j = 0; j < kBlock; ++j) sum[j] += x[k] * response[j];
-    }
-    std::copy(sum, sum + kBlock, y + n);
+  // Every output's sum grows by one input sample at a time, so each runs
+  // over k in ascending order while the outputs side by side in the inner
+  // loop run four at a time.
+  float sum[kSubframeSamples] = {};
+  for (int k = 0; k < kSubframeSamples; ++k) {
+    const float input = x[k];
+    for (int n = k; n < kSubframeSamples; ++n) sum[n] += input * h[n - k];
   }
+  std::copy(sum, sum + kSubframeSamples, y);
 }
 
 AdaptiveChoice SearchAdaptiveCodebook(float* excitation, const float* target, const float* impulse_response,
