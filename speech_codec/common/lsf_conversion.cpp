@@ -33,6 +33,43 @@ double Chebyshev(const std::array<double, kHalfOrder + 1>& f, double x) {
   return x * b1 - b2 + 0.5 * f[kHalfOrder];
 }
 
+// The root of f between high and low, where f(high) = value_high and f
+// changes sign, by 24 halvings: less than 1e-9 of a grid step, far below
+// what the float LSF holds. Each round makes two halvings: it evaluates the
+// middle and both points that can be the next middle side by side, and
+// then takes the halving the middle's sign chooses and the one after it.
+double BisectRoot(const std::array<double, kHalfOrder + 1>& f, double high, double low, double value_high) {
+  constexpr int kHalvings = 24;
+  static_assert(kHalvings % 2 == 0);
+  auto same_sign = [](double a, double b) { return (a <= 0.0) == (b <= 0.0); };
+  for (int step = 0; step < kHalvings; step += 2) {
+    const double middle = 0.5 * (high + low);
+    const double upper = 0.5 * (high + middle);  // the next middle when the root is above middle
+    const double lower = 0.5 * (middle + low);   // and when it is below
+    const double value = Chebyshev(f, middle);
+    const double value_upper = Chebyshev(f, upper);
+    const double value_lower = Chebyshev(f, lower);
+    double next, value_next;
+    if (same_sign(value, value_high)) {
+      high = middle;
+      value_high = value;
+      next = lower;
+      value_next = value_lower;
+    } else {
+      low = middle;
+      next = upper;
+      value_next = value_upper;
+    }
+    if (same_sign(value_next, value_high)) {
+      high = next;
+      value_high = value_next;
+    } else {
+      low = next;
+    }
+  }
+  return 0.5 * (high + low);
+}
+
 }  // namespace
 
 bool LpcToLsf(const LpcCoefficients& a, LsfVector& lsf) {
@@ -45,42 +82,39 @@ bool LpcToLsf(const LpcCoefficients& a, LsfVector& lsf) {
     difference_poly[i + 1] = a[i + 1] - a[kLpcOrder - i] + difference_poly[i];
   }
   const CosineGrid& grid = Grid();
+  // Both polynomials on the whole grid first: the evaluations do not depend
+  // on one another, so they run side by side instead of one after another
+  // in the scan.
+  std::array<double, kGridPoints + 1> sum_values, difference_values;
+  for (int j = 0; j <= kGridPoints; ++j) {
+    sum_values[j] = Chebyshev(sum_poly, grid.x[j]);
+    difference_values[j] = Chebyshev(difference_poly, grid.x[j]);
+  }
   LsfVector found{};
   int count = 0;
   const auto* poly = &sum_poly;
+  const auto* values = &sum_values;
   // Scan from x = 1 (w = 0) down to x = -1 (w = pi). After each root the
   // scan goes on from the root itself with the other polynomial, since the
   // roots of the two interlace.
   double x_previous = grid.x[0];
-  double value_previous = Chebyshev(*poly, x_previous);
+  double value_previous = (*values)[0];
   int j = 1;
   while (j <= kGridPoints && count < kLpcOrder) {
     const double x_current = grid.x[j];
-    const double value_current = Chebyshev(*poly, x_current);
+    const double value_current = (*values)[j];
     if ((value_previous <= 0.0) == (value_current <= 0.0)) {
       x_previous = x_current;
       value_previous = value_current;
       ++j;
       continue;
     }
-    double high = x_previous, low = x_current, value_high = value_previous;
-    // 24 halvings of a grid step leave less than 1e-9, far below what the
-    // float LSF holds.
-    for (int step = 0; step < 24; ++step) {
-      const double middle = 0.5 * (high + low);
-      const double value = Chebyshev(*poly, middle);
-      if ((value <= 0.0) == (value_high <= 0.0)) {
-        high = middle;
-        value_high = value;
-      } else {
-        low = middle;
-      }
-    }
-    const double root = 0.5 * (high + low);
+    const double root = BisectRoot(*poly, x_previous, x_current, value_previous);
     // The root lies between grid points j - 1 and j; their angles bracket it.
     const double fraction = (grid.x[j - 1] - root) / (grid.x[j - 1] - grid.x[j]);
     found[count++] = static_cast<float>(PortableArcCosine(root, kPi * (j - 1 + fraction) / kGridPoints));
     poly = (poly == &sum_poly) ? &difference_poly : &sum_poly;
+    values = (values == &sum_values) ? &difference_values : &sum_values;
     x_previous = root;
     value_previous = Chebyshev(*poly, root);
   }
