@@ -64,14 +64,20 @@ LpcCoefficients LpcAnalyser::Analyse(std::span<const float, kFrameSamples> frame
   std::copy(buffer_.begin() + kFrameSamples, buffer_.end(), buffer_.begin());
   std::copy(frame.begin(), frame.end(), buffer_.begin() + kAnalysisHistory);
   const AnalysisShape& shape = Shape();
-  std::array<float, kAnalysisWindow> windowed;
+  // Zeros before the windowed samples let every lag's sum start at n = 0:
+  // the terms they give are zero and leave the sums as they are.
+  std::array<float, kLpcOrder + kAnalysisWindow> padded{};
+  float* windowed = padded.data() + kLpcOrder;
   for (int n = 0; n < kAnalysisWindow; ++n) windowed[n] = buffer_[n] * shape.window[n];
-  std::array<double, kLpcOrder + 1> r{};
-  for (int k = 0; k <= kLpcOrder; ++k) {
-    double sum = 0.0;
-    for (int n = k; n < kAnalysisWindow; ++n) sum += static_cast<double>(windowed[n]) * windowed[n - k];
-    r[k] = sum * shape.lag_window[k];
+  // All lags side by side, each summed over n in ascending order, so that
+  // their chains of adds overlap.
+  std::array<double, kLpcOrder + 1> sum{};
+  for (int n = 0; n < kAnalysisWindow; ++n) {
+    const double current = windowed[n];
+    for (int k = 0; k <= kLpcOrder; ++k) sum[k] += current * windowed[n - k];
   }
+  std::array<double, kLpcOrder + 1> r;
+  for (int k = 0; k <= kLpcOrder; ++k) r[k] = sum[k] * shape.lag_window[k];
   // A floor on the energy keeps silence well defined: a flat spectrum.
   r[0] = std::max(r[0], 1.0);
   return LevinsonDurbin(r);
