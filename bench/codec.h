@@ -31,7 +31,8 @@ class FrameDecoder {
 };
 
 // What a row of the report stands for, so that the verdicts can find it.
-enum class RowRole { kOursCore, kOursPipeline, kOursPipelinePlain, kOursCorePlain, kReference, kReferencePlain, kReferenceFiltered, kAnchor };
+enum class RowRole { kOursCore, kOursPipeline, kOursPipelinePlain, kOursCorePlain, kReference, kReferencePlain, kReferenceFiltered, kOursCoreFiltered,
+                     kAnchor };
 
 struct RowLabel {
   std::string label;

@@ -9,6 +9,7 @@
 #include "eight_bit.h"
 #include "input_anchor.h"
 #include "sample_rates.h"
+#include "speech_codec/encoder/input_high_pass.h"
 #include "speech_codec/speech_codec.h"
 
 namespace bench {
@@ -138,6 +139,14 @@ class OutputStageOnInput final : public FrameDecoder {
   speech_codec::OutputStage output_stage_;
 };
 
+// The input through our encoder's high-pass, as G.729A's row against its own
+// filters: what the cut below the speech band costs is then not counted.
+std::vector<double> ThroughOurInputHighPass(std::span<const double> speech) {
+  std::vector<float> samples(speech.begin(), speech.end());
+  speech_codec::InputHighPass().Process(samples);
+  return std::vector<double>(samples.begin(), samples.end());
+}
+
 }  // namespace
 
 Codec MakeOurCodec() {
@@ -145,6 +154,8 @@ Codec MakeOurCodec() {
   DecoderVariant core{kSpeechRate, kFrameSamples, [] { return std::make_unique<OurCoreDecoder>(); },
                       RowLabel{"ours: core (8 kHz synthesis)", RowRole::kOursCore},
                       RowLabel{"ours: core + plain 8-bit", RowRole::kOursCorePlain}};
+  core.fixed_filters =
+      FixedFilters{RowLabel{"ours: core against its high-pass", RowRole::kOursCoreFiltered}, ThroughOurInputHighPass};
   DecoderVariant pipeline{kOutputRate, kOutputBytesPerFrame, [] { return std::make_unique<OurPipelineDecoder>(); },
                           RowLabel{"ours: pipeline (22050 Hz 8-bit)", RowRole::kOursPipeline}, std::nullopt};
   DecoderVariant plain_pipeline{kOutputRate, kOutputBytesPerFrame,

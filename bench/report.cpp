@@ -128,6 +128,7 @@ void PrintTargets(const std::vector<ReportRow>& rows) {
   const ReportRow* g729a =
       FindRow(rows, [](const ReportRow& r) { return r.role == RowRole::kReference && r.codec == kG729a; });
   const ReportRow* g729a_fair = role(RowRole::kReferenceFiltered);
+  const ReportRow* core_fair = role(RowRole::kOursCoreFiltered);
   if (core == nullptr || pipeline == nullptr || g729a == nullptr) return;
 
   std::printf("\nTargets:\n");
@@ -143,6 +144,10 @@ void PrintTargets(const std::vector<ReportRow>& rows) {
     std::printf("    G.729A's high-pass filters cost it segSNR against the plain input; scored against the input\n"
                 "    through those filters:\n");
     core_met = Compare(*core, *g729a_fair, false) && core_met;
+    if (core_fair != nullptr) {
+      std::printf("    both scored against the input through their own high-pass filters:\n");
+      core_met = Compare(*core_fair, *g729a_fair, false) && core_met;
+    }
   }
   std::printf("    and on the noise-to-mask ratio of the 16-bit outputs, every level:\n");
   core_met = NoLouderNoise(*core, *g729a) && core_met;
@@ -189,8 +194,8 @@ void PrintVoices(const std::vector<ReportRow>& rows) {
   for (const ReportRow& row : rows) {
     const bool g729a = row.codec == kG729a && (row.role == RowRole::kReference || row.role == RowRole::kReferenceFiltered ||
                                                row.role == RowRole::kReferencePlain);
-    const bool ours = row.role == RowRole::kOursCore || row.role == RowRole::kOursPipeline ||
-                      row.role == RowRole::kOursPipelinePlain;
+    const bool ours = row.role == RowRole::kOursCore || row.role == RowRole::kOursCoreFiltered ||
+                      row.role == RowRole::kOursPipeline || row.role == RowRole::kOursPipelinePlain;
     if (g729a || ours) shown.push_back(&row);
   }
   if (shown.empty() || shown.front()->by_voice.empty()) return;
@@ -200,7 +205,7 @@ void PrintVoices(const std::vector<ReportRow>& rows) {
     for (const ReportRow* row : shown) {
       if (v >= row->by_voice.size()) continue;
       const VoiceFigures& figures = row->by_voice[v];
-      const bool has_nmr = row->role != RowRole::kReferenceFiltered;
+      const bool has_nmr = row->role != RowRole::kReferenceFiltered && row->role != RowRole::kOursCoreFiltered;
       std::printf("%-14s %-36s %7.2f %6.2f %8.3f %7s %7s\n", figures.voice.c_str(), row->label.c_str(),
                   figures.scores.segmental_snr_db, figures.scores.log_spectral_distortion_db,
                   figures.scores.loudness_distortion_sone,
@@ -237,6 +242,7 @@ void PrintLegend() {
       "            through plain 8-bit rounding (lower is better; 0 dB: noise at the edge of audibility)\n"
       "  against its own high-passes   G.729A scored against the input through its fixed 140 Hz and\n"
       "            100 Hz high-pass filters, so that what they remove by design is not counted as error\n"
+      "  against its high-pass   ours scored against the input through its encoder's input high-pass\n"
       "  encode, decode   process CPU time per second of audio, median of the runs (each run goes round\n"
       "            all codecs); ours decoding to 22050 Hz includes the 8-bit stage; plain 8-bit\n"
       "            conversions are the bench's and are not timed\n"

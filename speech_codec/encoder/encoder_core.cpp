@@ -17,7 +17,11 @@ constexpr int kOpenLoopRange = 3;   // whole samples either side of the open-loo
 EncoderCore::EncoderCore(const CodecTables& tables, EncoderObserver* observer)
     : tables_(tables), observer_(observer), lsf_quantiser_(tables.lsf) {}
 
-FrameParameters EncoderCore::EncodeFrame(std::span<const float, kFrameSamples> speech) {
+FrameParameters EncoderCore::EncodeFrame(std::span<const float, kFrameSamples> input) {
+  std::array<float, kFrameSamples> filtered;
+  std::copy(input.begin(), input.end(), filtered.begin());
+  high_pass_.Process(filtered);
+  const std::span<const float, kFrameSamples> speech(filtered);
   FrameParameters parameters;
   // Short-term analysis and LSF quantisation.
   const LpcCoefficients analysed = analyser_.Analyse(speech);

@@ -10,6 +10,7 @@
 #include "common/gain_prediction.h"
 #include "common/lsf_dequantiser.h"
 #include "encoder/gain_quantisation.h"
+#include "encoder/input_high_pass.h"
 #include "encoder/lpc_analysis.h"
 #include "encoder/lsf_quantisation.h"
 
@@ -37,6 +38,7 @@ class EncoderCore {
 
   const CodecTables& tables_;
   EncoderObserver* observer_;
+  InputHighPass high_pass_;
   LpcAnalyser analyser_;
   LsfQuantiser lsf_quantiser_;
   LsfPredictor lsf_predictor_;

@@ -11,6 +11,7 @@
 #include "common/pitch_lag.h"
 #include "common/portable_math.h"
 #include "encoder/gain_quantisation.h"
+#include "encoder/input_high_pass.h"
 #include "encoder/lpc_analysis.h"
 #include "encoder/lsf_quantisation.h"
 #include "output/resampler.h"
@@ -66,6 +67,34 @@ TEST(LpcAnalysis, SilenceGivesAFlatFilter) {
   const LpcCoefficients a = analyser.Analyse(silence);
   EXPECT_EQ(a[0], 1.0f);
   for (int i = 1; i <= kLpcOrder; ++i) EXPECT_NEAR(a[i], 0.0f, 1e-6f);
+}
+
+// The response of a tone through the filter, once it has settled, against
+// the Butterworth design it is written from.
+TEST(InputHighPass, FollowsItsButterworthDesignAndLeavesSilenceExact) {
+  const double k = std::tan(std::numbers::pi * 100.0 / 8000.0);
+  for (double hz : {20.0, 60.0, 100.0, 150.0, 300.0, 1000.0, 3500.0}) {
+    InputHighPass filter;
+    std::vector<float> tone(8000);
+    for (std::size_t n = 0; n < tone.size(); ++n) tone[n] = 1000.0f * std::sin(2.0 * std::numbers::pi * hz * n / 8000.0);
+    filter.Process(tone);
+    double power = 0.0;
+    for (std::size_t n = 4000; n < tone.size(); ++n) power += tone[n] * tone[n];
+    const double gain_db = 10.0 * std::log10(power / 4000.0 / (1000.0 * 1000.0 / 2.0));
+    // |H|^2 = w^4 / (1 + w^4) with w the prewarped frequency over the cutoff's.
+    const double w = std::tan(std::numbers::pi * hz / 8000.0) / k;
+    EXPECT_NEAR(gain_db, 10.0 * std::log10(std::pow(w, 4) / (1.0 + std::pow(w, 4))), 0.05) << hz << " Hz";
+  }
+  // DC goes, and after a burst the output comes back to exact zero.
+  InputHighPass filter;
+  std::vector<float> samples(4000, 0.0f);
+  std::fill(samples.begin(), samples.begin() + 1000, 20000.0f);
+  filter.Process(samples);
+  EXPECT_LT(std::abs(samples[999]), 1.0f);
+  EXPECT_EQ(samples.back(), 0.0f);
+  std::vector<float> silence(160, 0.0f);
+  InputHighPass().Process(silence);
+  for (float sample : silence) EXPECT_EQ(sample, 0.0f);
 }
 
 TEST(LsfQuantiser, CodesTypicalSpectraCloselyAndDecodesWhatTheEncoderSaw) {

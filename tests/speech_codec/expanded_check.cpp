@@ -2,11 +2,13 @@
 //   expanded_check <original.wav> <expanded.wav> <min segmental SNR dB>
 // The expanded wave must be 22050 Hz 8-bit, 441 bytes for every whole
 // 320-byte block of the (at most 80960) original bytes, aligned within 2 ms,
-// and above the SNR threshold. Prints the figures; exit status 1 on failure.
+// and above the SNR threshold against the original as the encoder takes it
+// in (through its high-pass). Prints the figures; exit status 1 on failure.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "test_signals.h"
 #include "tools/quality_measures.h"
 #include "tools/wave_input.h"
 
@@ -25,9 +27,10 @@ int main(int argc, char** argv) {
   const std::size_t coded_bytes = std::min<std::size_t>(original->pcm16.size() * 2, 80960);
   const std::size_t expected = coded_bytes / 320 * 441;
   const auto back = ExpandedTo8k(expanded->pcm8);
-  const int delay = BestAlignment(original->pcm16, back, 40);
+  const auto heard = testing::AsTheEncoderHearsIt(original->pcm16);
+  const int delay = BestAlignment(heard, back, 40);
   QualityAccumulator quality;
-  quality.Add(original->pcm16, back, std::max(delay, 0));
+  quality.Add(heard, back, std::max(delay, 0));
   const auto scores = quality.Finish();
   const double threshold = std::atof(argv[3]);
   std::printf("expanded %zu bytes (expected %zu), delay %.3f ms, segmental SNR %.2f dB (threshold %.1f)\n",

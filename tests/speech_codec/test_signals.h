@@ -9,9 +9,23 @@
 #include <cstdint>
 #include <vector>
 
+#include "encoder/input_high_pass.h"
 #include "speech_codec.h"
 
 namespace speech_codec::testing {
+
+// The input as the encoder takes it in, through its high-pass: the codec is
+// scored against this, so that the cut below the speech band, and the phase
+// it turns there, are not counted as coding error.
+inline std::vector<std::int16_t> AsTheEncoderHearsIt(const std::vector<std::int16_t>& pcm) {
+  std::vector<float> samples(pcm.begin(), pcm.end());
+  InputHighPass().Process(samples);
+  std::vector<std::int16_t> filtered(samples.size());
+  for (std::size_t n = 0; n < samples.size(); ++n) {
+    filtered[n] = static_cast<std::int16_t>(std::lround(std::clamp(samples[n], -32768.0f, 32767.0f)));
+  }
+  return filtered;
+}
 
 inline std::vector<std::int16_t> SpeechLikeSignal(int frames) {
   const int length = frames * kFrameSamples;
