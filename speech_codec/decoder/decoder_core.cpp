@@ -43,7 +43,7 @@ void DecoderCore::DecodeFrame(const FrameParameters& parameters, std::span<float
     SynthesiseLimited(lpc, excitation, synthesis, synthesis_memory_);
     float* out = output.data() + s * L;
     if (postfilter_enabled_) {
-      postfilter_.ProcessSubframe(synthesis, lpc, whole_lag, out);
+      postfilter_.ProcessSubframe(synthesis, lpc, out);
     } else {
       std::copy(synthesis, synthesis + L, out);
     }
