@@ -154,6 +154,7 @@ void EncoderCore::EncodeSubframe(int s, const float* speech, const LpcCoefficien
   CombineExcitation(excitation, fixed_vector, gains.pitch, gains.code);
   float synthesis[L];
   const bool limited = SynthesiseLimited(coded_lpc, excitation, synthesis, synthesis_memory_);
+  if (observer_) observer_->OnSubframeSynthesis(std::span<const float, L>(synthesis));
   for (int n = 0; n < L; ++n) error[n] = speech[n] - synthesis[n];
   std::copy(error + L - kLpcOrder, error + L, error_memory_.begin());
   if (limited) {

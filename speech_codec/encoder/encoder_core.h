@@ -25,6 +25,9 @@ class EncoderObserver {
   // The gain correlations of a subframe and its predicted fixed codebook gain.
   virtual void OnSubframeGains(const GainCorrelations& /*correlations*/, float /*predicted_code_gain*/,
                                float /*code_energy*/) {}
+  // The subframe's local synthesis: what the decoder makes of the subframe
+  // before its postfilter.
+  virtual void OnSubframeSynthesis(std::span<const float, kSubframeSamples> /*synthesis*/) {}
 };
 
 class EncoderCore {

@@ -1,13 +1,17 @@
 // The codec on hostile streams and inputs: constant corrupt frames must not
 // run the decoder away into loud clipped noise, and speech that follows a
 // full-scale tone, sweep or DC must be coded as well as speech that follows
-// nothing.
+// nothing, and the encoder's copy of the decoder must stay the decoder's
+// through any overload.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
+#include "decoder/decoder_core.h"
+#include "encoder/encoder_core.h"
 #include "speech_codec.h"
+#include "tables/codec_tables.h"
 #include "test_signals.h"
 
 namespace speech_codec {
@@ -102,6 +106,39 @@ TEST(EncoderAfterLoudInput, CodesTheFollowingSpeechAsWellAsAFreshEncoder) {
     const double snr = testing::SegmentalSnr(Samples(speech.begin() + kSettle, speech.end()),
                                              Samples(out.begin() + start + kSettle, out.end()));
     EXPECT_GT(snr, fresh_snr - 0.5) << "fresh encoder: " << fresh_snr << " dB";
+  }
+}
+
+class SynthesisRecorder final : public EncoderObserver {
+ public:
+  void OnSubframeSynthesis(std::span<const float, kSubframeSamples> synthesis) override {
+    samples.insert(samples.end(), synthesis.begin(), synthesis.end());
+  }
+  std::vector<float> samples;
+};
+
+// Analysis by synthesis holds only while the encoder's local synthesis is
+// the decoder's to the bit: a limit or clamp that only one of them applies
+// leaves the encoder coding against a past the decoder never had.
+TEST(EncoderLocalSynthesis, IsTheDecodersSynthesisBitForBitThroughOverload) {
+  Samples input;
+  for (const std::string kind : {"tone", "sweep", "DC", "low tone"}) {
+    const Samples loud = LoudPreamble(kind, 25 * kFrameSamples);
+    const Samples speech = testing::SpeechLikeSignal(25);
+    input.insert(input.end(), loud.begin(), loud.end());
+    input.insert(input.end(), speech.begin(), speech.end());
+  }
+  SynthesisRecorder recorder;
+  EncoderCore encoder(TrainedTables(), &recorder);
+  DecoderCore decoder(TrainedTables(), false);
+  for (std::size_t f = 0; f + kFrameSamples <= input.size(); f += kFrameSamples) {
+    std::array<float, kFrameSamples> frame, decoded;
+    std::copy(input.begin() + f, input.begin() + f + kFrameSamples, frame.begin());
+    decoder.DecodeFrame(encoder.EncodeFrame(frame), decoded);
+    ASSERT_EQ(recorder.samples.size(), f + kFrameSamples);
+    for (int n = 0; n < kFrameSamples; ++n) {
+      ASSERT_EQ(recorder.samples[f + n], decoded[n]) << "sample " << f + n;
+    }
   }
 }
 
