@@ -140,14 +140,14 @@ void PrintTargets(const std::vector<ReportRow>& rows) {
   }
   std::printf("  core at least as good as G.729A on every score (segSNR, LSD, loudness):\n");
   bool core_met = Compare(*core, *g729a, false);
-  if (g729a_fair != nullptr) {
+  if (g729a_fair != nullptr && core_fair != nullptr) {
+    std::printf("    The high-pass filters cost segSNR against the plain input; both scored against the input\n"
+                "    through their own high-pass filters:\n");
+    core_met = Compare(*core_fair, *g729a_fair, false) && core_met;
+  } else if (g729a_fair != nullptr) {
     std::printf("    G.729A's high-pass filters cost it segSNR against the plain input; scored against the input\n"
                 "    through those filters:\n");
     core_met = Compare(*core, *g729a_fair, false) && core_met;
-    if (core_fair != nullptr) {
-      std::printf("    both scored against the input through their own high-pass filters:\n");
-      core_met = Compare(*core_fair, *g729a_fair, false) && core_met;
-    }
   }
   std::printf("    and on the noise-to-mask ratio of the 16-bit outputs, every level:\n");
   core_met = NoLouderNoise(*core, *g729a) && core_met;
