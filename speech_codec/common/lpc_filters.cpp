@@ -1,6 +1,7 @@
 #include "common/lpc_filters.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace speech_codec {
@@ -37,7 +38,9 @@ void SynthesisFilter(const LpcCoefficients& a, const float* input, float* output
     older += a[3] * y3;
     older += a[2] * y2;
     float sum = (input[n] - older) - a[1] * y1;
-    if (limit > 0.0f) sum = std::clamp(sum, -limit, limit);
+    // A test that almost never passes, rather than a clamp on every sample,
+    // keeps the limit off the path from one output to the next.
+    if (limit > 0.0f && !(std::abs(sum) <= limit)) sum = std::clamp(sum, -limit, limit);
     y10 = y9;
     y9 = y8;
     y8 = y7;
