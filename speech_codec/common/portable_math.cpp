@@ -108,7 +108,10 @@ short SaturateToSample(float value) {
   if (!(value == value)) return 0;
   if (value >= 32767.0f) return 32767;
   if (value <= -32768.0f) return -32768;
-  return static_cast<short>(std::lrint(value));
+  // Adding 1.5 * 2^23 leaves no fraction bits, so the add itself rounds to
+  // the nearest integer, ties to even, as lrint does, without a call.
+  constexpr float kRoundingShift = 12582912.0f;
+  return static_cast<short>((value + kRoundingShift) - kRoundingShift);
 }
 
 }  // namespace speech_codec
