@@ -18,30 +18,67 @@ float RoundToInteger(float value) {
   return (value + kShift) - kShift;
 }
 
+// Four floats side by side; the arithmetic on them is lane by lane, each
+// lane rounded as a float.
+using Float4 = float __attribute__((vector_size(16)));
+
+// The feedback of a sample is 0 + h_12 e_12 + ... + h_1 e_1, added oldest
+// error first. Each error is added to the sums of the twelve samples that
+// follow it as soon as it is known, so that every sum is complete when its
+// sample comes, its last add just done, instead of twelve adds in a row
+// waiting for the sample before. Lane i of near, middle and far holds the
+// sum of the sample i + 1, i + 5 and i + 9 places ahead.
+struct FeedbackSums {
+  Float4 near{}, middle{}, far{};
+
+  float Next() const { return near[0]; }
+
+  // error: of the sample whose sum was Next(); every sum moves one place on.
+  void Add(const Float4 (&h)[3], float error) {
+    static_assert(kShapingOrder == 12);
+    const Float4 zero{};
+    near = MoveOn(near, middle) + h[0] * error;
+    middle = MoveOn(middle, far) + h[1] * error;
+    far = MoveOn(far, zero) + h[2] * error;
+  }
+
+  // Lanes 1 to 3 of these, then lane 0 of next: the first lane put in place
+  // of lane 0, then the lanes turned, two single shuffles.
+  static Float4 MoveOn(Float4 these, Float4 next) {
+    const Float4 swapped = __builtin_shufflevector(these, next, 4, 1, 2, 3);
+    return __builtin_shufflevector(swapped, swapped, 1, 2, 3, 0);
+  }
+
+  // The sums after the errors e, newest first.
+  static FeedbackSums After(const Float4 (&h)[3], const std::array<float, kShapingOrder>& e) {
+    FeedbackSums sums;
+    for (int k = kShapingOrder - 1; k >= 0; --k) sums.Add(h, e[k]);
+    return sums;
+  }
+};
+
 }  // namespace
 
 void NoiseShapingQuantiser::Process(std::span<const float> samples, const ShapingFilter& filter,
                                     std::span<std::uint8_t> output) {
-  // The state in locals, newest first, so that the compiler keeps it in
-  // registers across the loop.
   constexpr int K = kShapingOrder;
-  float h[K], e[K];
-  for (int k = 0; k < K; ++k) {
-    h[k] = filter[k];
-    e[k] = past_errors_[k];
-  }
+  Float4 h[3];
+  for (int k = 0; k < K; ++k) h[k / 4][k % 4] = filter[k];
+  FeedbackSums sums = FeedbackSums::After(h, past_errors_);
+  const FeedbackSums after_silence = FeedbackSums::After(h, {});
+  // The errors of the run, newest at recent[newest], for the next run.
+  float recent[K];
+  for (int k = 0; k < K; ++k) recent[K - 1 - k] = past_errors_[k];
+  int newest = K - 1;
   for (std::size_t n = 0; n < samples.size(); ++n) {
     const float value = samples[n];
     if (value == 0.0f) {
       output[n] = 128;
-      for (float& error : e) error = 0.0f;
+      sums = after_silence;
+      std::fill(recent, recent + K, 0.0f);
       continue;
     }
-    // Oldest terms first, so that only the last add waits for the sample
-    // just quantised.
-    float feedback = 0.0f;
-    for (int k = K - 1; k >= 0; --k) feedback += h[k] * e[k];
-    float wanted = value * kStepsPerUnit + feedback;
+    float wanted = value * kStepsPerUnit + sums.Next();
     float level, error;
     if (std::abs(wanted) < kUnclampedBound) {
       // Almost every sample: one well-predicted test keeps the clamps off
@@ -56,11 +93,12 @@ void NoiseShapingQuantiser::Process(std::span<const float> samples, const Shapin
       // feedback, a finite sum of past errors, bounded too.
       error = std::clamp(level - wanted, -1.0f, 1.0f);
     }
-    for (int k = K - 1; k > 0; --k) e[k] = e[k - 1];
-    e[0] = error;
+    sums.Add(h, error);
+    newest = newest + 1 == K ? 0 : newest + 1;
+    recent[newest] = error;
     output[n] = static_cast<std::uint8_t>(static_cast<int>(level) + 128);
   }
-  for (int k = 0; k < K; ++k) past_errors_[k] = e[k];
+  for (int k = 0; k < K; ++k) past_errors_[k] = recent[(newest - k + K) % K];
 }
 
 }  // namespace speech_codec
