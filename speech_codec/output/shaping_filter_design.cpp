@@ -53,13 +53,16 @@ constexpr int CountSynthesisPoints() {
   return count;
 }
 constexpr int kSynthesisPoints = CountSynthesisPoints();
+constexpr int kCorrelationLags = (kShapingOrder + 2) / 2 * 2;
 
 struct Tables {
   // [k - 1][i]: cos and sin of k w8 at point i, k = 1..10; point by point in
   // a row, so that the points are evaluated side by side.
   std::array<std::array<double, kSynthesisPoints>, kEnvelopeOrder> envelope_cos{};
   std::array<std::array<double, kSynthesisPoints>, kEnvelopeOrder> envelope_sin{};
-  std::array<std::array<double, kShapingOrder + 1>, kGridPoints> output_cos{};  // cos(k w), k = 0..P
+  // cos(k w), k = 0..P, padded with zeros to a whole number of pairs, so
+  // that the autocorrelation is summed pair by pair.
+  std::array<std::array<double, kCorrelationLags>, kGridPoints> output_cos{};
   std::array<double, kGridPoints> lower_step{};  // spreading from point i+1 down to i
   std::array<double, kGridPoints> upper_step{};  // spreading from point i-1 up to i
   std::array<double, kGridPoints> quiet_threshold{};  // steps^2 in a critical band
@@ -118,7 +121,7 @@ std::array<double, kGridPoints> MaskingThreshold(const std::array<float, kEnvelo
       im[i] -= expanded[k] * t.envelope_sin[k][i];
     }
   }
-  std::array<double, kGridPoints> energy{};
+  std::array<double, kSynthesisPoints> energy;
   for (int i = 0; i < kSynthesisPoints; ++i) energy[i] = 1.0 / std::max(re[i] * re[i] + im[i] * im[i], 1e-9);
   double total = 0.0;
   for (int i = 0; i < kSynthesisPoints; ++i) total += energy[i];
@@ -126,7 +129,8 @@ std::array<double, kGridPoints> MaskingThreshold(const std::array<float, kEnvelo
   // Spread up and down the Bark scale by two one-pole recursions, run side
   // by side. Above the synthesis band the energy is zero: there the upward
   // spread only decays, and the downward one is zero.
-  std::array<double, kGridPoints> up, down{};
+  std::array<double, kGridPoints> up;
+  std::array<double, kSynthesisPoints> down;
   double up_running = 0.0, down_running = 0.0;
   for (int i = 0; i < kSynthesisPoints; ++i) {
     const int j = kSynthesisPoints - 1 - i;
@@ -140,10 +144,11 @@ std::array<double, kGridPoints> MaskingThreshold(const std::array<float, kEnvelo
     up[i] = up_running;
   }
   const double offset = t.mask_offset;
-  std::array<double, kGridPoints> threshold{};
-  for (int i = 0; i < kGridPoints; ++i) {
+  std::array<double, kGridPoints> threshold;
+  for (int i = 0; i < kSynthesisPoints; ++i) {
     threshold[i] = std::max((up[i] + down[i] - energy[i]) * offset, t.quiet_threshold[i]);
   }
+  for (int i = kSynthesisPoints; i < kGridPoints; ++i) threshold[i] = std::max(up[i] * offset, t.quiet_threshold[i]);
   return threshold;
 }
 
@@ -158,10 +163,13 @@ std::array<double, kShapingOrder + 1> PredictionErrorFilter(const std::array<dou
     for (int k = 1; k < m; ++k) acc += a[k] * r[m - k];
     const double reflection = -acc / error;
     if (!(reflection > -0.9999 && reflection < 0.9999)) break;
-    std::array<double, kShapingOrder + 1> next = a;
-    for (int k = 1; k < m; ++k) next[k] = a[k] + reflection * a[m - k];
-    next[m] = reflection;
-    a = next;
+    // In place, each pair of coefficients from both old values.
+    for (int k = 1, j = m - 1; k <= j; ++k, --j) {
+      const double low = a[k], high = a[j];
+      a[k] = low + reflection * high;
+      a[j] = high + reflection * low;
+    }
+    a[m] = reflection;
     error *= 1.0 - reflection * reflection;
   }
   return a;
@@ -175,11 +183,14 @@ ShapingFilter DesignShapingFilter(const std::array<float, kEnvelopeOrder>& lpc, 
   const Tables& t = DesignTables();
   const std::array<double, kGridPoints> threshold =
       MaskingThreshold(lpc, static_cast<double>(power) * kStepsPerUnit * kStepsPerUnit);
-  std::array<double, kShapingOrder + 1> r{};
+  std::array<double, kGridPoints> weight;
+  for (int i = 0; i < kGridPoints; ++i) weight[i] = 1.0 / threshold[i] + t.in_band_weight[i];
+  std::array<double, kCorrelationLags> lags{};
   for (int i = 0; i < kGridPoints; ++i) {
-    const double weight = 1.0 / threshold[i] + t.in_band_weight[i];
-    for (int k = 0; k <= kShapingOrder; ++k) r[k] += weight * t.output_cos[i][k];
+    for (int k = 0; k < kCorrelationLags; ++k) lags[k] += weight[i] * t.output_cos[i][k];
   }
+  std::array<double, kShapingOrder + 1> r;
+  std::copy(lags.begin(), lags.begin() + r.size(), r.begin());
   r[0] *= 1.0 + kWhiteNoiseCorrection;
   std::array<double, kShapingOrder + 1> a = PredictionErrorFilter(r);
   // Bound the noise power gain by widening the filter's bandwidth.
