@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "common/float_lanes.h"
+
 namespace speech_codec {
 
 LpcCoefficients BandwidthExpand(const LpcCoefficients& a, float gamma) {
@@ -16,44 +18,54 @@ LpcCoefficients BandwidthExpand(const LpcCoefficients& a, float gamma) {
   return out;
 }
 
+namespace {
+
+// The synthesis filter's output is (input - older) - a1 y1, where older is
+// 0 + a10 y10 + ... + a2 y2, added oldest output first. Each output is added
+// to the older sums of the samples that follow it as soon as it is known,
+// so that every sum is complete when its sample comes, instead of nine adds
+// in a row waiting for the outputs just before. older belongs to the next
+// sample; lane i of near and far to the sample i + 1 and i + 5 places after
+// it, last to the one 9 places after.
+struct OlderSums {
+  static_assert(kLpcOrder == 10);
+  float older = 0.0f;
+  Float4 near{}, far{};
+  float last = 0.0f;
+
+  // output: of the sample whose sum was older.
+  void Add(const LpcCoefficients& a, float output) {
+    const Float4 near_a = {a[2], a[3], a[4], a[5]}, far_a = {a[6], a[7], a[8], a[9]};
+    older = near[0];
+    near = MoveOn(near, far) + near_a * output;
+    far = MoveOn(far, Float4{last}) + far_a * output;
+    last = 0.0f + a[10] * output;
+  }
+};
+
+}  // namespace
+
 void SynthesisFilter(const LpcCoefficients& a, const float* input, float* output, int length,
                      FilterMemory& memory, bool update_memory, float limit) {
-  // The last ten outputs in named locals, y1 the newest, so that the
-  // compiler keeps them in registers instead of reading back what it has
-  // just stored.
-  static_assert(kLpcOrder == 10);
-  float y1 = memory[9], y2 = memory[8], y3 = memory[7], y4 = memory[6], y5 = memory[5];
-  float y6 = memory[4], y7 = memory[3], y8 = memory[2], y9 = memory[1], y10 = memory[0];
+  OlderSums sums;
+  for (float past : memory) sums.Add(a, past);
+  float y1 = memory[kLpcOrder - 1];
   for (int n = 0; n < length; ++n) {
-    // The older outputs first, the one just computed last: then only one
-    // product and one subtraction wait for it, not the whole sum.
-    float older = 0.0f;
-    older += a[10] * y10;
-    older += a[9] * y9;
-    older += a[8] * y8;
-    older += a[7] * y7;
-    older += a[6] * y6;
-    older += a[5] * y5;
-    older += a[4] * y4;
-    older += a[3] * y3;
-    older += a[2] * y2;
-    float sum = (input[n] - older) - a[1] * y1;
+    float sum = (input[n] - sums.older) - a[1] * y1;
     // A test that almost never passes, rather than a clamp on every sample,
     // keeps the limit off the path from one output to the next.
     if (limit > 0.0f && !(std::abs(sum) <= limit)) sum = std::clamp(sum, -limit, limit);
-    y10 = y9;
-    y9 = y8;
-    y8 = y7;
-    y7 = y6;
-    y6 = y5;
-    y5 = y4;
-    y4 = y3;
-    y3 = y2;
-    y2 = y1;
+    sums.Add(a, sum);
     y1 = sum;
     output[n] = sum;
   }
-  if (update_memory) memory = {y10, y9, y8, y7, y6, y5, y4, y3, y2, y1};
+  if (!update_memory) return;
+  if (length >= kLpcOrder) {
+    std::copy(output + length - kLpcOrder, output + length, memory.begin());
+  } else {
+    std::copy(memory.begin() + length, memory.end(), memory.begin());
+    std::copy(output, output + length, memory.end() - length);
+  }
 }
 
 void AnalysisFilter(const LpcCoefficients& a, const float* input, float* output, int length,

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/float_lanes.h"
+
 namespace speech_codec {
 namespace {
 
@@ -17,10 +19,6 @@ float RoundToInteger(float value) {
   constexpr float kShift = 12582912.0f;
   return (value + kShift) - kShift;
 }
-
-// Four floats side by side; the arithmetic on them is lane by lane, each
-// lane rounded as a float.
-using Float4 = float __attribute__((vector_size(16)));
 
 // The feedback of a sample is 0 + h_12 e_12 + ... + h_1 e_1, added oldest
 // error first. Each error is added to the sums of the twelve samples that
@@ -40,13 +38,6 @@ struct FeedbackSums {
     near = MoveOn(near, middle) + h[0] * error;
     middle = MoveOn(middle, far) + h[1] * error;
     far = MoveOn(far, zero) + h[2] * error;
-  }
-
-  // Lanes 1 to 3 of these, then lane 0 of next: the first lane put in place
-  // of lane 0, then the lanes turned, two single shuffles.
-  static Float4 MoveOn(Float4 these, Float4 next) {
-    const Float4 swapped = __builtin_shufflevector(these, next, 4, 1, 2, 3);
-    return __builtin_shufflevector(swapped, swapped, 1, 2, 3, 0);
   }
 
   // The sums after the errors e, newest first.
