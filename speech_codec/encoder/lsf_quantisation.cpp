@@ -37,18 +37,26 @@ std::array<float, Size> WeightedErrors(const std::array<std::array<float, Size>,
   return errors;
 }
 
-// The entry of smallest error (the first of equals): the smallest value
-// from eight interleaved running minima, which need no branches, then the
-// first entry that holds it.
-int Nearest(const std::array<float, kLsfSplitSize>& errors, float* best_error) {
+// The smallest of values[0 .. count), from eight interleaved running
+// minima, which need no branches.
+template <int kCount>
+float Smallest(const float* values) {
   constexpr int kLanes = 8;
+  static_assert(kCount % kLanes == 0);
   float smallest[kLanes];
-  for (int j = 0; j < kLanes; ++j) smallest[j] = errors[j];
-  for (int index = kLanes; index < kLsfSplitSize; index += kLanes) {
-    for (int j = 0; j < kLanes; ++j) smallest[j] = errors[index + j] < smallest[j] ? errors[index + j] : smallest[j];
+  for (int j = 0; j < kLanes; ++j) smallest[j] = values[j];
+  for (int index = kLanes; index < kCount; index += kLanes) {
+    for (int j = 0; j < kLanes; ++j) smallest[j] = values[index + j] < smallest[j] ? values[index + j] : smallest[j];
   }
   float least = smallest[0];
   for (int j = 1; j < kLanes; ++j) least = smallest[j] < least ? smallest[j] : least;
+  return least;
+}
+
+// The entry of smallest error (the first of equals): the smallest value,
+// then the first entry that holds it.
+int Nearest(const std::array<float, kLsfSplitSize>& errors, float* best_error) {
+  const float least = Smallest<kLsfSplitSize>(errors.data());
   int best = 0;
   while (!(errors[best] == least)) ++best;
   *best_error = least;
@@ -94,17 +102,24 @@ void LsfQuantiser::Quantise(const LsfVector& target, const LsfVector& weights, F
   std::array<int, kStage1Candidates> candidates{};
   std::array<float, kStage1Candidates> candidate_errors;
   candidate_errors.fill(std::numeric_limits<float>::max());
-  for (int index = 0; index < kLsfStage1Size; ++index) {
-    const float error = stage1_errors[index];
-    if (error >= candidate_errors.back()) continue;
-    int slot = kStage1Candidates - 1;
-    while (slot > 0 && candidate_errors[slot - 1] > error) {
-      candidate_errors[slot] = candidate_errors[slot - 1];
-      candidates[slot] = candidates[slot - 1];
-      --slot;
+  // Most blocks of entries hold none better than the last one kept, which
+  // their branch-free minimum shows at a glance.
+  constexpr int kBlock = 16;
+  static_assert(kLsfStage1Size % kBlock == 0);
+  for (int start = 0; start < kLsfStage1Size; start += kBlock) {
+    if (!(Smallest<kBlock>(stage1_errors.data() + start) < candidate_errors.back())) continue;
+    for (int index = start; index < start + kBlock; ++index) {
+      const float error = stage1_errors[index];
+      if (error >= candidate_errors.back()) continue;
+      int slot = kStage1Candidates - 1;
+      while (slot > 0 && candidate_errors[slot - 1] > error) {
+        candidate_errors[slot] = candidate_errors[slot - 1];
+        candidates[slot] = candidates[slot - 1];
+        --slot;
+      }
+      candidate_errors[slot] = error;
+      candidates[slot] = index;
     }
-    candidate_errors[slot] = error;
-    candidates[slot] = index;
   }
   // Later stages: the halves are independent under a diagonal weighting.
   // Stage 2 for every candidate; stage 3 only for the few whose error after
