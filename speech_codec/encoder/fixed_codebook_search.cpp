@@ -64,10 +64,9 @@ void ComputeSearchTerms(const float* target, const float* h, SearchTerms& terms)
   for (int i = L - 1; i >= 0; --i) {
     const float newest = h[L - 1 - i];
     for (int k = 0; k < kLastResidue; ++k) row[k] = below[k + kPerResidue] + newest * reversed_h[k];
-    float after_last[kPerResidue] = {};
-    std::copy(below + 1, below + kPerResidue, after_last);
     for (int j = 0; j < kPerResidue; ++j) {
-      row[kLastResidue + j] = after_last[j] + newest * reversed_h[kLastResidue + j];
+      const float after = j + 1 < kPerResidue ? below[j + 1] : 0.0f;
+      row[kLastResidue + j] = after + newest * reversed_h[kLastResidue + j];
     }
     const float row_sign = terms.sign[i];
     float* out = terms.phi[(i % kResidues) * kPerResidue + i / kResidues].data();
