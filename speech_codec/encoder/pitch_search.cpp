@@ -146,17 +146,29 @@ void TryWholeLags(const float* excitation, const float* target, const float* bac
 }
 
 // The best lag within refinement of lag and inside [low, high], scored on
-// every sample.
+// every sample. The sums of a window of neighbouring lags run side by side,
+// each in ascending order, so that their chains of adds overlap; the
+// candidates are then compared in ascending order.
 LagScore Refine(const float* speech, int length, int lag, int low, int high) {
-  LagScore best;
-  for (int candidate = std::max(low, lag - kOpenLoopRefinement);
-       candidate <= std::min(high, lag + kOpenLoopRefinement); ++candidate) {
-    float correlation = 0.0f, energy = 0.0f;
-    for (int n = 0; n < length; ++n) {
-      correlation += speech[n] * speech[n - candidate];
-      energy += speech[n - candidate] * speech[n - candidate];
+  constexpr int kWindow = 2 * kOpenLoopRefinement + 1;
+  const int first = std::max(low, lag - kOpenLoopRefinement);
+  const int last = std::min(high, lag + kOpenLoopRefinement);
+  // Slot q holds the lag oldest - q. Every range is wider than the window,
+  // so the window lies inside the range and reads no further back than it.
+  const int oldest = std::min(first + kWindow - 1, high);
+  const float* past = speech - oldest;
+  float correlation[kWindow] = {}, energy[kWindow] = {};
+  for (int n = 0; n < length; ++n) {
+    const float current = speech[n];
+    for (int q = 0; q < kWindow; ++q) {
+      correlation[q] += current * past[n + q];
+      energy[q] += past[n + q] * past[n + q];
     }
-    const float normalised = correlation / std::sqrt(std::max(energy, 1.0f));
+  }
+  LagScore best;
+  for (int candidate = first; candidate <= last; ++candidate) {
+    const int q = oldest - candidate;
+    const float normalised = correlation[q] / std::sqrt(std::max(energy[q], 1.0f));
     if (normalised > best.normalised) best = {candidate, normalised};
   }
   return best;
