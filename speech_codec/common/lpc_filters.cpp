@@ -97,13 +97,51 @@ void AnalysisFilter(const LpcCoefficients& a, const float* input, float* output,
   }
 }
 
+namespace {
+
+// The last ten samples of a response in named locals, r1 the newest, so
+// that each new sample reads the one just computed from a register, not
+// from memory it has only just been written to.
+struct RecentResponse {
+  static_assert(kLpcOrder == 10);
+  float r1 = 0.0f, r2 = 0.0f, r3 = 0.0f, r4 = 0.0f, r5 = 0.0f, r6 = 0.0f, r7 = 0.0f, r8 = 0.0f, r9 = 0.0f, r10 = 0.0f;
+
+  // start - a1 r1 - ... - a_terms r_terms, newest first, as the next sample.
+  float Next(const LpcCoefficients& a, float start, int terms) {
+    float sum = start;
+    if (terms >= 1) sum -= a[1] * r1;
+    if (terms >= 2) sum -= a[2] * r2;
+    if (terms >= 3) sum -= a[3] * r3;
+    if (terms >= 4) sum -= a[4] * r4;
+    if (terms >= 5) sum -= a[5] * r5;
+    if (terms >= 6) sum -= a[6] * r6;
+    if (terms >= 7) sum -= a[7] * r7;
+    if (terms >= 8) sum -= a[8] * r8;
+    if (terms >= 9) sum -= a[9] * r9;
+    if (terms >= 10) sum -= a[10] * r10;
+    r10 = r9;
+    r9 = r8;
+    r8 = r7;
+    r7 = r6;
+    r6 = r5;
+    r5 = r4;
+    r4 = r3;
+    r3 = r2;
+    r2 = r1;
+    r1 = sum;
+    return sum;
+  }
+};
+
+}  // namespace
+
 void ImpulseResponse(const LpcCoefficients& numerator, const LpcCoefficients& denominator,
                      float* response, int length) {
-  for (int n = 0; n < length; ++n) {
-    float sum = n <= kLpcOrder ? numerator[n] : 0.0f;
-    for (int k = 1; k <= kLpcOrder && k <= n; ++k) sum -= denominator[k] * response[n - k];
-    response[n] = sum;
-  }
+  RecentResponse recent;
+  // While the numerator lasts, sample n has n terms; after it, always ten.
+  int n = 0;
+  for (; n < length && n <= kLpcOrder; ++n) response[n] = recent.Next(denominator, numerator[n], n);
+  for (; n < length; ++n) response[n] = recent.Next(denominator, 0.0f, kLpcOrder);
 }
 
 }  // namespace speech_codec
