@@ -32,11 +32,15 @@ void Postfilter::ProcessSubframe(const float* synthesis, const LpcCoefficients& 
   for (int n = 0; n < kTiltResponseLength; ++n) r0 += response[n] * response[n];
   for (int n = 1; n < kTiltResponseLength; ++n) r1 += response[n] * response[n - 1];
   const float tilt = r1 > 0.0f ? -kTiltGamma * r1 / std::max(r0, 1e-6f) : 0.0f;
+  // The filter states in locals while the loops run: output might alias
+  // them for all the compiler knows, and it would store them every sample.
+  float previous = tilt_memory_;
   for (int n = 0; n < L; ++n) {
     const float value = shaped[n];
-    shaped[n] = value + tilt * tilt_memory_;
-    tilt_memory_ = value;
+    shaped[n] = value + tilt * previous;
+    previous = value;
   }
+  tilt_memory_ = previous;
 
   // Gain control: the output keeps the synthesis energy.
   float input_energy = 0.0f, output_energy = 0.0f;
@@ -46,10 +50,12 @@ void Postfilter::ProcessSubframe(const float* synthesis, const LpcCoefficients& 
   }
   const float target_gain =
       output_energy > 1e-3f ? std::min(std::sqrt(input_energy / output_energy), 4.0f) : 0.0f;
+  float gain = smoothed_gain_;
   for (int n = 0; n < L; ++n) {
-    smoothed_gain_ = kGainSmoothing * smoothed_gain_ + (1.0f - kGainSmoothing) * target_gain;
-    output[n] = smoothed_gain_ * shaped[n];
+    gain = kGainSmoothing * gain + (1.0f - kGainSmoothing) * target_gain;
+    output[n] = gain * shaped[n];
   }
+  smoothed_gain_ = gain;
 }
 
 }  // namespace speech_codec
