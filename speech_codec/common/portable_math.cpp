@@ -114,4 +114,8 @@ short SaturateToSample(float value) {
   return static_cast<short>((value + kRoundingShift) - kRoundingShift);
 }
 
+void SaturateToSamples(std::span<const float> values, std::span<short> samples) {
+  for (std::size_t n = 0; n < values.size(); ++n) samples[n] = SaturateToSample(values[n]);
+}
+
 }  // namespace speech_codec

@@ -3,6 +3,8 @@
 // bits; the C libraries' own versions differ in their last bits.
 #pragma once
 
+#include <span>
+
 namespace speech_codec {
 
 inline constexpr double kPi = 3.14159265358979323846;
@@ -21,5 +23,7 @@ inline double PortablePowerToDb(double power) { return 3.010299956639812 * Porta
 
 // Saturating conversion to a 16-bit sample; NaN gives 0.
 short SaturateToSample(float value);
+// The same for each of values, into samples (as many).
+void SaturateToSamples(std::span<const float> values, std::span<short> samples);
 
 }  // namespace speech_codec

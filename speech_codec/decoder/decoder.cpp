@@ -20,7 +20,7 @@ void Decoder::DecodeFrame(std::span<const std::uint8_t, kFrameBytes> frame,
                           std::span<std::int16_t, kFrameSamples> synthesis) {
   std::array<float, kFrameSamples> decoded;
   state_->core.DecodeFrame(UnpackFrame(frame), decoded);
-  for (int n = 0; n < kFrameSamples; ++n) synthesis[n] = SaturateToSample(decoded[n]);
+  SaturateToSamples(decoded, synthesis);
   static_assert(kEnvelopeSubframes == kSubframes && kEnvelopeOrder == kLpcOrder);
   for (int s = 0; s < kSubframes; ++s) {
     const LpcCoefficients& lpc = state_->core.SubframeLpc()[s];
