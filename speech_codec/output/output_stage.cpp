@@ -67,11 +67,11 @@ void OutputStage::State::Process(std::span<const std::int16_t, kFrameSamples> sy
 
 void OutputStage::State::QuantiseRun(std::span<const float> samples, const ShapingFilter& filter,
                                      std::span<std::uint8_t> output) {
-  // A run that plain rounding turns into exact silence stays silent.
-  float peak = 0.0f;
-  for (float value : samples) peak = std::max(peak, std::abs(value));
+  // A run that plain rounding turns into exact silence stays silent. A loud
+  // run mostly shows itself within its first samples.
+  const bool silent = std::ranges::none_of(samples, [](float value) { return std::abs(value) >= kHalfStep; });
   static const ShapingFilter kPlain{};
-  quantiser.Process(samples, peak < kHalfStep ? kPlain : filter, output);
+  quantiser.Process(samples, silent ? kPlain : filter, output);
 }
 
 void OutputStage::ProcessFrame(std::span<const std::int16_t, kFrameSamples> synthesis,
