@@ -56,9 +56,10 @@ struct Phases {
 // reach back from one common newest input sample over a window a few
 // samples longer than the taps, each output's taps placed at its own offset
 // in the window and zero elsewhere, so that every step of the block's sums
-// multiplies one input sample by a row of eight weights. The added zero
-// terms leave every sum as it was: each output still adds its own products
-// in the order of its taps.
+// multiplies one input sample by a row of eight weights. Each output still
+// adds its own products in the order of its taps, and the added zero terms
+// leave every sum as it was (but for the sign of a sum that is exactly zero,
+// which rounds to the same byte).
 constexpr int kBlockOutputs = 8;
 constexpr int kBlocks = (kOutputBytesPerFrame + kBlockOutputs - 1) / kBlockOutputs;
 
