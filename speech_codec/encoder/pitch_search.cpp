@@ -196,25 +196,34 @@ int OpenLoopPitch(const float* weighted_speech, int length) {
 void BackwardFilter(const float* target, const float* h, float* backward) {
   // Every output's sum grows by one term of h at a time, so each runs over
   // m in ascending order while the outputs side by side in the inner loop
-  // run four at a time.
-  float sum[kSubframeSamples] = {};
-  for (int m = 0; m < kSubframeSamples; ++m) {
+  // run four at a time. Zeros after the target let every pass cover all
+  // outputs: the terms beyond the subframe add nothing.
+  constexpr int L = kSubframeSamples;
+  float padded[2 * L] = {};
+  std::copy(target, target + L, padded);
+  float sum[L] = {};
+  for (int m = 0; m < L; ++m) {
     const float response = h[m];
-    for (int n = 0; n < kSubframeSamples - m; ++n) sum[n] += target[n + m] * response;
+    for (int n = 0; n < L; ++n) sum[n] += padded[n + m] * response;
   }
-  std::copy(sum, sum + kSubframeSamples, backward);
+  std::copy(sum, sum + L, backward);
 }
 
 void ConvolveSubframe(const float* x, const float* h, float* y) {
   // Every output's sum grows by one input sample at a time, so each runs
   // over k in ascending order while the outputs side by side in the inner
-  // loop run four at a time.
-  float sum[kSubframeSamples] = {};
-  for (int k = 0; k < kSubframeSamples; ++k) {
+  // loop run four at a time. Zeros before the response let every pass
+  // cover all outputs: the terms before an output's own k add nothing.
+  constexpr int L = kSubframeSamples;
+  float padded[2 * L] = {};
+  std::copy(h, h + L, padded + L);
+  float sum[L] = {};
+  for (int k = 0; k < L; ++k) {
     const float input = x[k];
-    for (int n = k; n < kSubframeSamples; ++n) sum[n] += input * h[n - k];
+    const float* response = padded + L - k;
+    for (int n = 0; n < L; ++n) sum[n] += input * response[n];
   }
-  std::copy(sum, sum + kSubframeSamples, y);
+  std::copy(sum, sum + L, y);
 }
 
 AdaptiveChoice SearchAdaptiveCodebook(float* excitation, const float* target, const float* impulse_response,
