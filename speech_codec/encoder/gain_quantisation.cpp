@@ -1,6 +1,9 @@
 #include "encoder/gain_quantisation.h"
 
+#include <array>
+
 #include "common/codec_layout.h"
+#include "encoder/branch_free_minimum.h"
 
 namespace speech_codec {
 
@@ -19,16 +22,18 @@ GainCorrelations CorrelateForGains(const float* x, const float* y, const float* 
 
 unsigned QuantiseGains(const GainQuantiserTables& tables, const GainCorrelations& correlations,
                        float predicted_code_gain) {
-  unsigned best = 0;
-  float best_error = 0.0f;  // the error of entry 0, the zero gains
-  for (unsigned index = 1; index < kGainCodebookSize; ++index) {
-    const float error = GainError(correlations, tables.pitch_gain[index],
-                                  tables.code_gain_factor[index] * predicted_code_gain);
-    if (error < best_error) {
-      best_error = error;
-      best = index;
-    }
+  // Every entry's error side by side, then the first smallest below the
+  // error of entry 0, the zero gains, which is zero.
+  std::array<float, kGainCodebookSize> errors;
+  for (unsigned index = 0; index < kGainCodebookSize; ++index) {
+    errors[index] =
+        GainError(correlations, tables.pitch_gain[index], tables.code_gain_factor[index] * predicted_code_gain);
   }
+  errors[0] = 0.0f;
+  const float least = Smallest<kGainCodebookSize>(errors.data());
+  if (!(least < 0.0f)) return 0;
+  unsigned best = 1;
+  while (!(errors[best] == least)) ++best;
   return best;
 }
 

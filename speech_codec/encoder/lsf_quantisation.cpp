@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/portable_math.h"
+#include "encoder/branch_free_minimum.h"
 
 namespace speech_codec {
 namespace {
@@ -37,28 +38,12 @@ std::array<float, Size> WeightedErrors(const std::array<std::array<float, Size>,
   return errors;
 }
 
-// The smallest of values[0 .. count), from eight interleaved running
-// minima, which need no branches.
-template <int kCount>
-float Smallest(const float* values) {
-  constexpr int kLanes = 8;
-  static_assert(kCount % kLanes == 0);
-  float smallest[kLanes];
-  for (int j = 0; j < kLanes; ++j) smallest[j] = values[j];
-  for (int index = kLanes; index < kCount; index += kLanes) {
-    for (int j = 0; j < kLanes; ++j) smallest[j] = values[index + j] < smallest[j] ? values[index + j] : smallest[j];
-  }
-  float least = smallest[0];
-  for (int j = 1; j < kLanes; ++j) least = smallest[j] < least ? smallest[j] : least;
-  return least;
-}
-
 // The entry of smallest error (the first of equals): the smallest value,
 // then the first entry that holds it.
 int Nearest(const std::array<float, kLsfSplitSize>& errors, float* best_error) {
   const float least = Smallest<kLsfSplitSize>(errors.data());
   int best = 0;
-  while (!(errors[best] == least)) ++best;
+  while (best < kLsfSplitSize - 1 && !(errors[best] == least)) ++best;
   *best_error = least;
   return best;
 }
