@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "common/float_lanes.h"
 
@@ -56,7 +57,8 @@ void NoiseShapingQuantiser::Process(std::span<const float> samples, const Shapin
   Float4 h[3];
   for (int k = 0; k < K; ++k) h[k / 4][k % 4] = filter[k];
   FeedbackSums sums = FeedbackSums::After(h, past_errors_);
-  const FeedbackSums after_silence = FeedbackSums::After(h, {});
+  // The sums after a silent past, worked out at the first silent sample.
+  std::optional<FeedbackSums> after_silence;
   // The errors of the run, newest at recent[newest], for the next run.
   float recent[K];
   for (int k = 0; k < K; ++k) recent[K - 1 - k] = past_errors_[k];
@@ -65,7 +67,8 @@ void NoiseShapingQuantiser::Process(std::span<const float> samples, const Shapin
     const float value = samples[n];
     if (value == 0.0f) {
       output[n] = 128;
-      sums = after_silence;
+      if (!after_silence) after_silence = FeedbackSums::After(h, {});
+      sums = *after_silence;
       std::fill(recent, recent + K, 0.0f);
       continue;
     }
