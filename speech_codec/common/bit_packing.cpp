@@ -22,12 +22,18 @@ void ForEachField(Parameters& p, Visit&& visit) {
 }  // namespace
 
 void PackFrame(const FrameParameters& parameters, std::span<std::uint8_t, kFrameBytes> frame) {
-  for (auto& byte : frame) byte = 0;
-  int bit_position = 0;
+  // Whole fields into a bit accumulator, whole bytes out of it: no branch
+  // on the value of any bit. It holds fewer than 8 + 16 bits at a time.
+  std::uint32_t pending = 0;
+  int pending_bits = 0, byte = 0;
   ForEachField(parameters, [&](std::uint16_t value, int bits) {
-    for (int b = bits - 1; b >= 0; --b, ++bit_position) {
-      if ((value >> b) & 1) frame[bit_position / 8] |= static_cast<std::uint8_t>(0x80 >> (bit_position % 8));
+    pending = (pending << bits) | (value & ((1u << bits) - 1));
+    pending_bits += bits;
+    while (pending_bits >= 8) {
+      pending_bits -= 8;
+      frame[byte++] = static_cast<std::uint8_t>(pending >> pending_bits);
     }
+    pending &= (1u << pending_bits) - 1;
   });
 }
 
