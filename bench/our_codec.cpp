@@ -84,7 +84,6 @@ class OurPlainPipelineDecoder final : public FrameDecoder {
 class InputEnvelope {
  public:
   speech_codec::SpectralEnvelope Next(const std::array<std::int16_t, kFrameSamples>& frame) {
-    constexpr int kWindow = 240;
     constexpr int kSubframe = kFrameSamples / speech_codec::kEnvelopeSubframes;
     constexpr int P = speech_codec::kEnvelopeOrder;
     std::copy(history_.begin() + kFrameSamples, history_.end(), history_.begin());
@@ -122,7 +121,10 @@ class InputEnvelope {
   }
 
  private:
-  std::array<double, 2 * kFrameSamples> history_{};
+  static constexpr int kWindow = 240;
+  // The first subframe's window reaches kWindow - kSubframe samples back
+  // before the frame.
+  std::array<double, kWindow + kFrameSamples> history_{};
 };
 
 class OutputStageOnInput final : public FrameDecoder {
