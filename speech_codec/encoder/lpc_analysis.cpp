@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/levinson_recursion.h"
 #include "common/portable_math.h"
 
 namespace speech_codec {
@@ -40,21 +41,7 @@ const AnalysisShape& Shape() {
 LpcAnalyser::LpcAnalyser() { Shape(); }
 
 LpcCoefficients LevinsonDurbin(const std::array<double, kLpcOrder + 1>& r) {
-  std::array<double, kLpcOrder + 1> a{}, previous{};
-  a[0] = 1.0;
-  double error = r[0];
-  for (int i = 1; i <= kLpcOrder; ++i) {
-    double accumulator = r[i];
-    for (int j = 1; j < i; ++j) accumulator += a[j] * r[i - j];
-    double reflection = -accumulator / error;
-    // A reflection of magnitude 1 or more would make the filter unstable;
-    // stop the recursion there instead.
-    if (!(reflection > -0.9999 && reflection < 0.9999)) break;
-    previous = a;
-    for (int j = 1; j < i; ++j) a[j] = previous[j] + reflection * previous[i - j];
-    a[i] = reflection;
-    error *= 1.0 - reflection * reflection;
-  }
+  const std::array<double, kLpcOrder + 1> a = LevinsonRecursion<kLpcOrder>(r);
   LpcCoefficients out;
   for (int i = 0; i <= kLpcOrder; ++i) out[i] = static_cast<float>(a[i]);
   return out;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/levinson_recursion.h"
 #include "common/portable_math.h"
 
 namespace speech_codec {
@@ -152,29 +153,6 @@ std::array<double, kGridPoints> MaskingThreshold(const std::array<float, kEnvelo
   return threshold;
 }
 
-// The prediction-error filter of the autocorrelation r by Levinson's
-// recursion; it stops at the last order whose reflection is below 1.
-std::array<double, kShapingOrder + 1> PredictionErrorFilter(const std::array<double, kShapingOrder + 1>& r) {
-  std::array<double, kShapingOrder + 1> a{};
-  a[0] = 1.0;
-  double error = r[0];
-  for (int m = 1; m <= kShapingOrder && error > 0.0; ++m) {
-    double acc = r[m];
-    for (int k = 1; k < m; ++k) acc += a[k] * r[m - k];
-    const double reflection = -acc / error;
-    if (!(reflection > -0.9999 && reflection < 0.9999)) break;
-    // In place, each pair of coefficients from both old values.
-    for (int k = 1, j = m - 1; k <= j; ++k, --j) {
-      const double low = a[k], high = a[j];
-      a[k] = low + reflection * high;
-      a[j] = high + reflection * low;
-    }
-    a[m] = reflection;
-    error *= 1.0 - reflection * reflection;
-  }
-  return a;
-}
-
 }  // namespace
 
 ShapingFilter DesignShapingFilter(const std::array<float, kEnvelopeOrder>& lpc, float power) {
@@ -192,7 +170,7 @@ ShapingFilter DesignShapingFilter(const std::array<float, kEnvelopeOrder>& lpc, 
   std::array<double, kShapingOrder + 1> r;
   std::copy(lags.begin(), lags.begin() + r.size(), r.begin());
   r[0] *= 1.0 + kWhiteNoiseCorrection;
-  std::array<double, kShapingOrder + 1> a = PredictionErrorFilter(r);
+  std::array<double, kShapingOrder + 1> a = LevinsonRecursion<kShapingOrder>(r);
   // Bound the noise power gain by widening the filter's bandwidth.
   const double max_gain = t.max_noise_gain;
   for (int attempt = 0; attempt < 16; ++attempt) {
