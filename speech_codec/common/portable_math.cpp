@@ -108,10 +108,7 @@ short SaturateToSample(float value) {
   if (!(value == value)) return 0;
   if (value >= 32767.0f) return 32767;
   if (value <= -32768.0f) return -32768;
-  // Adding 1.5 * 2^23 leaves no fraction bits, so the add itself rounds to
-  // the nearest integer, ties to even, as lrint does, without a call.
-  constexpr float kRoundingShift = 12582912.0f;
-  return static_cast<short>((value + kRoundingShift) - kRoundingShift);
+  return static_cast<short>(RoundToInteger(value));
 }
 
 void SaturateToSamples(std::span<const float> values, std::span<short> samples) {

@@ -21,6 +21,14 @@ double PortableExp2(double x);
 inline double PortableDbToAmplitude(double db) { return PortableExp2(db * (1.0 / 6.020599913279624)); }
 inline double PortablePowerToDb(double power) { return 3.010299956639812 * PortableLog2(power); }
 
+// Rounds to the nearest integer, ties to even, as lrint does, for
+// |value| < 2^22: adding 1.5 * 2^23 leaves no fraction bits, so the add
+// itself rounds, without a call.
+inline float RoundToInteger(float value) {
+  constexpr float kShift = 12582912.0f;
+  return (value + kShift) - kShift;
+}
+
 // Saturating conversion to a 16-bit sample; NaN gives 0.
 short SaturateToSample(float value);
 // The same for each of values, into samples (as many).

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "common/float_lanes.h"
+#include "common/portable_math.h"
 
 namespace speech_codec {
 namespace {
@@ -13,13 +14,6 @@ constexpr float kStepsPerUnit = 1.0f / 256.0f;  // one 8-bit step is 256 on the 
 // Inside this bound the clamps below cannot act: the level rounds to within
 // the 8-bit range and its error is at most half a step.
 constexpr float kUnclampedBound = 126.0f;
-
-// Rounds to the nearest integer, ties to even, for |value| < 2^22: adding
-// 1.5 * 2^23 leaves no fraction bits, so the add itself rounds.
-float RoundToInteger(float value) {
-  constexpr float kShift = 12582912.0f;
-  return (value + kShift) - kShift;
-}
 
 // The feedback of a sample is 0 + h_12 e_12 + ... + h_1 e_1, added oldest
 // error first. Each error is added to the sums of the twelve samples that
