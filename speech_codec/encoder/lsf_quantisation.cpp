@@ -1,9 +1,11 @@
 #include "encoder/lsf_quantisation.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 #include "common/portable_math.h"
+#include "encoder/best_candidates.h"
 #include "encoder/branch_free_minimum.h"
 
 namespace speech_codec {
@@ -95,15 +97,9 @@ void LsfQuantiser::Quantise(const LsfVector& target, const LsfVector& weights, F
     if (!(Smallest<kBlock>(stage1_errors.data() + start) < candidate_errors.back())) continue;
     for (int index = start; index < start + kBlock; ++index) {
       const float error = stage1_errors[index];
-      if (error >= candidate_errors.back()) continue;
-      int slot = kStage1Candidates - 1;
-      while (slot > 0 && candidate_errors[slot - 1] > error) {
-        candidate_errors[slot] = candidate_errors[slot - 1];
-        candidates[slot] = candidates[slot - 1];
-        --slot;
+      if (error < candidate_errors.back()) {
+        InsertAmongBest(candidate_errors, candidates, error, index, std::less<float>());
       }
-      candidate_errors[slot] = error;
-      candidates[slot] = index;
     }
   }
   // Later stages: the halves are independent under a diagonal weighting.
