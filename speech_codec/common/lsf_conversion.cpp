@@ -22,26 +22,44 @@ const CosineGrid& Grid() {
   return grid;
 }
 
-// Clenshaw evaluation of T5(x) + f1 T4(x) + ... + f4 T1(x) + f5 / 2.
-double Chebyshev(const std::array<double, kHalfOrder + 1>& f, double x) {
-  double b2 = 0.0, b1 = 1.0;
+using Series = std::array<double, kHalfOrder + 1>;
+
+// Two doubles side by side, for roots searched at once; arithmetic is lane
+// by lane, each lane rounded as a double alone.
+using Double2 = double __attribute__((vector_size(16)));
+using Mask2 = long long __attribute__((vector_size(16)));
+
+Double2 Select(Mask2 mask, Double2 if_set, Double2 otherwise) {
+  return (Double2)(((Mask2)if_set & mask) | ((Mask2)otherwise & ~mask));
+}
+
+// Clenshaw evaluation of T5(x) + f1 T4(x) + ... + f4 T1(x) + f5 / 2, for a
+// double or for two lanes with a series each.
+template <typename Value>
+Value Chebyshev(const std::array<Value, kHalfOrder + 1>& f, Value x) {
+  Value b2{};
+  Value b1 = b2 + 1.0;
   for (int k = 1; k < kHalfOrder; ++k) {
-    const double b0 = 2.0 * x * b1 - b2 + f[k];
+    const Value b0 = 2.0 * x * b1 - b2 + f[k];
     b2 = b1;
     b1 = b0;
   }
   return x * b1 - b2 + 0.5 * f[kHalfOrder];
 }
 
+bool SameSign(double a, double b) { return (a <= 0.0) == (b <= 0.0); }
+
 // The root of f between high and low, where f(high) = value_high and f
 // changes sign, by 24 halvings: less than 1e-9 of a grid step, far below
-// what the float LSF holds. Each round makes two halvings: it evaluates the
-// middle and both points that can be the next middle side by side, and
-// then takes the halving the middle's sign chooses and the one after it.
-double BisectRoot(const std::array<double, kHalfOrder + 1>& f, double high, double low, double value_high) {
-  constexpr int kHalvings = 24;
+// what the float LSF holds.
+constexpr int kHalvings = 24;
+
+// One root alone. Each round makes two halvings: it evaluates the middle
+// and both points that can be the next middle side by side, and then takes
+// the halving the middle's sign chooses and the one after it; the points
+// are those that one halving at a time would take.
+double BisectRoot(const Series& f, double high, double low, double value_high) {
   static_assert(kHalvings % 2 == 0);
-  auto same_sign = [](double a, double b) { return (a <= 0.0) == (b <= 0.0); };
   for (int step = 0; step < kHalvings; step += 2) {
     const double middle = 0.5 * (high + low);
     const double upper = 0.5 * (high + middle);  // the next middle when the root is above middle
@@ -50,7 +68,7 @@ double BisectRoot(const std::array<double, kHalfOrder + 1>& f, double high, doub
     const double value_upper = Chebyshev(f, upper);
     const double value_lower = Chebyshev(f, lower);
     double next, value_next;
-    if (same_sign(value, value_high)) {
+    if (SameSign(value, value_high)) {
       high = middle;
       value_high = value;
       next = lower;
@@ -60,7 +78,7 @@ double BisectRoot(const std::array<double, kHalfOrder + 1>& f, double high, doub
       next = upper;
       value_next = value_upper;
     }
-    if (same_sign(value_next, value_high)) {
+    if (SameSign(value_next, value_high)) {
       high = next;
       value_high = value_next;
     } else {
@@ -70,69 +88,183 @@ double BisectRoot(const std::array<double, kHalfOrder + 1>& f, double high, doub
   return 0.5 * (high + low);
 }
 
-}  // namespace
+// Many roots at once, two to a vector, one halving at a time: each lane
+// takes the very halvings BisectRoot takes alone, and the lanes' chains of
+// evaluations, which do not depend on one another, overlap.
+struct Bracket {
+  const Series* f;
+  double high, low, value_high;
+};
 
-bool LpcToLsf(const LpcCoefficients& a, LsfVector& lsf) {
-  // Sum and difference polynomials with their trivial roots at z = -1 and
-  // z = 1 divided out; both are symmetric, so half of each is enough.
-  std::array<double, kHalfOrder + 1> sum_poly{}, difference_poly{};
-  sum_poly[0] = difference_poly[0] = 1.0;
-  for (int i = 0; i < kHalfOrder; ++i) {
-    sum_poly[i + 1] = a[i + 1] + a[kLpcOrder - i] - sum_poly[i];
-    difference_poly[i + 1] = a[i + 1] - a[kLpcOrder - i] + difference_poly[i];
+void BisectRoots(const Bracket* brackets, int count, double* roots) {
+  constexpr int kMaxPairs = kLpcOrder / 2;
+  const int pairs = (count + 1) / 2;
+  std::array<std::array<Double2, kHalfOrder + 1>, kMaxPairs> f;
+  std::array<Double2, kMaxPairs> high, low, value_high;
+  for (int p = 0; p < pairs; ++p) {
+    const Bracket& a = brackets[2 * p];
+    const Bracket& b = brackets[std::min(2 * p + 1, count - 1)];
+    for (int k = 0; k <= kHalfOrder; ++k) f[p][k] = Double2{(*a.f)[k], (*b.f)[k]};
+    high[p] = Double2{a.high, b.high};
+    low[p] = Double2{a.low, b.low};
+    value_high[p] = Double2{a.value_high, b.value_high};
   }
+  const Double2 zero{};
+  for (int step = 0; step < kHalvings; ++step) {
+    for (int p = 0; p < pairs; ++p) {
+      const Double2 middle = 0.5 * (high[p] + low[p]);
+      const Double2 value = Chebyshev(f[p], middle);
+      const Mask2 same = (value <= zero) == (value_high[p] <= zero);
+      high[p] = Select(same, middle, high[p]);
+      value_high[p] = Select(same, value, value_high[p]);
+      low[p] = Select(same, low[p], middle);
+    }
+  }
+  for (int i = 0; i < count; ++i) {
+    const Double2 root = 0.5 * (high[i / 2] + low[i / 2]);
+    roots[i] = root[i % 2];
+  }
+}
+
+// The sum and difference polynomials of A(z) with their trivial roots at
+// z = -1 and z = 1 divided out, both symmetric, so half of each is enough;
+// and their values on the whole grid, computed first since the evaluations
+// do not depend on one another.
+struct RootSearch {
+  std::array<Series, 2> poly{};
+  std::array<std::array<double, kGridPoints + 1>, 2> values;
+
+  explicit RootSearch(const LpcCoefficients& a) {
+    Series& sum_poly = poly[0];
+    Series& difference_poly = poly[1];
+    sum_poly[0] = difference_poly[0] = 1.0;
+    for (int i = 0; i < kHalfOrder; ++i) {
+      sum_poly[i + 1] = a[i + 1] + a[kLpcOrder - i] - sum_poly[i];
+      difference_poly[i + 1] = a[i + 1] - a[kLpcOrder - i] + difference_poly[i];
+    }
+    const CosineGrid& grid = Grid();
+    for (int j = 0; j <= kGridPoints; ++j) {
+      values[0][j] = Chebyshev(sum_poly, grid.x[j]);
+      values[1][j] = Chebyshev(difference_poly, grid.x[j]);
+    }
+  }
+};
+
+// The LSF of a root that lies between grid points j - 1 and j, whose angles
+// bracket it.
+double RootAngle(double root, int j) {
   const CosineGrid& grid = Grid();
-  // Both polynomials on the whole grid first: the evaluations do not depend
-  // on one another, so they run side by side instead of one after another
-  // in the scan.
-  std::array<double, kGridPoints + 1> sum_values, difference_values;
-  for (int j = 0; j <= kGridPoints; ++j) {
-    sum_values[j] = Chebyshev(sum_poly, grid.x[j]);
-    difference_values[j] = Chebyshev(difference_poly, grid.x[j]);
-  }
+  const double fraction = (grid.x[j - 1] - root) / (grid.x[j - 1] - grid.x[j]);
+  return kPi * (j - 1 + fraction) / kGridPoints;
+}
+
+// The scan root after root: from x = 1 (w = 0) down to x = -1 (w = pi),
+// and after each root on from the root itself with the other polynomial,
+// since the roots of the two interlace.
+bool ScanRoots(const RootSearch& search, LsfVector& lsf) {
+  const CosineGrid& grid = Grid();
   LsfVector found{};
   int count = 0;
-  const auto* poly = &sum_poly;
-  const auto* values = &sum_values;
-  // Scan from x = 1 (w = 0) down to x = -1 (w = pi). After each root the
-  // scan goes on from the root itself with the other polynomial, since the
-  // roots of the two interlace.
+  int p = 0;
   double x_previous = grid.x[0];
-  double value_previous = (*values)[0];
+  double value_previous = search.values[p][0];
   int j = 1;
   while (j <= kGridPoints && count < kLpcOrder) {
     const double x_current = grid.x[j];
-    const double value_current = (*values)[j];
-    if ((value_previous <= 0.0) == (value_current <= 0.0)) {
+    const double value_current = search.values[p][j];
+    if (SameSign(value_previous, value_current)) {
       x_previous = x_current;
       value_previous = value_current;
       ++j;
       continue;
     }
-    const double root = BisectRoot(*poly, x_previous, x_current, value_previous);
-    // The root lies between grid points j - 1 and j; their angles bracket it.
-    const double fraction = (grid.x[j - 1] - root) / (grid.x[j - 1] - grid.x[j]);
-    found[count++] = static_cast<float>(PortableArcCosine(root, kPi * (j - 1 + fraction) / kGridPoints));
-    poly = (poly == &sum_poly) ? &difference_poly : &sum_poly;
-    values = (values == &sum_values) ? &difference_values : &sum_values;
+    const double root = BisectRoot(search.poly[p], x_previous, x_current, value_previous);
+    found[count++] = static_cast<float>(PortableArcCosine(root, RootAngle(root, j)));
+    p = 1 - p;
     x_previous = root;
-    value_previous = Chebyshev(*poly, root);
+    value_previous = Chebyshev(search.poly[p], root);
   }
   if (count < kLpcOrder) return false;
   lsf = found;
   return true;
 }
 
+// The scan's roots found side by side. The plan assumes that the value of
+// the next polynomial at a root has the sign of its value at the grid point
+// before the root: then every root whose sign change lies between two grid
+// points is bracketed by them, whatever the roots before it, and only a
+// root in the same grid interval as the one before it waits for that one.
+// A frame where the assumption fails, or where fewer than ten roots are
+// planned, takes the scan itself.
+bool SearchRoots(const RootSearch& search, LsfVector& lsf) {
+  const CosineGrid& grid = Grid();
+  struct Planned {
+    int p, j;
+    bool after_root;  // bracketed by the root before it and grid point j
+  };
+  std::array<Planned, kLpcOrder> plan;
+  int count = 0;
+  {
+    int p = 0, j = 1;
+    bool after_root = false;
+    while (j <= kGridPoints && count < kLpcOrder) {
+      if (SameSign(search.values[p][j - 1], search.values[p][j])) {
+        ++j;
+        after_root = false;
+        continue;
+      }
+      plan[count++] = {p, j, after_root};
+      p = 1 - p;
+      after_root = true;
+    }
+  }
+  if (count < kLpcOrder) return ScanRoots(search, lsf);
+
+  std::array<Bracket, kLpcOrder> brackets;
+  std::array<int, kLpcOrder> bracketed;
+  int independent = 0;
+  for (int k = 0; k < kLpcOrder; ++k) {
+    if (plan[k].after_root) continue;
+    const int p = plan[k].p, j = plan[k].j;
+    brackets[independent] = {&search.poly[p], grid.x[j - 1], grid.x[j], search.values[p][j - 1]};
+    bracketed[independent++] = k;
+  }
+  std::array<double, kLpcOrder> independent_roots, roots;
+  BisectRoots(brackets.data(), independent, independent_roots.data());
+  for (int i = 0; i < independent; ++i) roots[bracketed[i]] = independent_roots[i];
+  for (int k = 1; k < kLpcOrder; ++k) {
+    const Planned& next = plan[k];
+    const double value = Chebyshev(search.poly[next.p], roots[k - 1]);
+    if (!SameSign(value, search.values[next.p][plan[k - 1].j - 1])) return ScanRoots(search, lsf);
+    if (next.after_root) roots[k] = BisectRoot(search.poly[next.p], roots[k - 1], grid.x[next.j], value);
+  }
+
+  std::array<double, kLpcOrder> guesses, angles;
+  for (int k = 0; k < kLpcOrder; ++k) guesses[k] = RootAngle(roots[k], plan[k].j);
+  PortableArcCosines(roots, guesses, angles);
+  for (int k = 0; k < kLpcOrder; ++k) lsf[k] = static_cast<float>(angles[k]);
+  return true;
+}
+
+}  // namespace
+
+bool LpcToLsf(const LpcCoefficients& a, LsfVector& lsf) { return SearchRoots(RootSearch(a), lsf); }
+
+bool LpcToLsfByScan(const LpcCoefficients& a, LsfVector& lsf) { return ScanRoots(RootSearch(a), lsf); }
+
 LpcCoefficients LsfToLpc(const LsfVector& lsf) {
   // Products of second-order sections (1 - 2 cos(w) z^-1 + z^-2), the odd
   // LSFs for the sum polynomial and the even ones for the difference.
+  std::array<double, kLpcOrder> angles, cosines;
+  std::copy(lsf.begin(), lsf.end(), angles.begin());
+  PortableCosines(angles, cosines);
   std::array<double, kHalfOrder + 1> f1{}, f2{};
   auto expand = [&](std::array<double, kHalfOrder + 1>& f, int first) {
     std::array<double, kLpcOrder + 1> poly{};
     poly[0] = 1.0;
     int degree = 0;
     for (int i = first; i < kLpcOrder; i += 2) {
-      const double c = -2.0 * PortableCosine(lsf[i]);
+      const double c = -2.0 * cosines[i];
       for (int k = degree + 2; k >= 2; --k) poly[k] += c * poly[k - 1] + poly[k - 2];
       poly[1] += c * poly[0];
       degree += 2;

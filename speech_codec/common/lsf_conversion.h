@@ -16,6 +16,10 @@ using LsfVector = std::array<float, kLpcOrder>;
 // Returns false (and leaves lsf alone) when not all ten roots are found,
 // which happens only for an unstable or degenerate A(z).
 bool LpcToLsf(const LpcCoefficients& a, LsfVector& lsf);
+// The same search one root after another, each bracket found from the root
+// before it: what LpcToLsf must give bit for bit, and what it falls back to
+// in the rare frame where its plan of brackets does not hold.
+bool LpcToLsfByScan(const LpcCoefficients& a, LsfVector& lsf);
 LpcCoefficients LsfToLpc(const LsfVector& lsf);
 
 // Sorts the LSFs and keeps them min_gap apart and inside (min_gap, pi -

@@ -37,41 +37,95 @@ double SineKernel(double x) {
   return x * sum;
 }
 
-}  // namespace
-
-double PortableCosine(double radians) {
-  // Reduce to a multiple of pi/2 plus a remainder in [-pi/4, pi/4].
-  const double quarter = kPi / 2.0;
-  const double turns = std::floor(radians / quarter + 0.5);
-  const double rest = radians - turns * quarter;
-  const long long quadrant = static_cast<long long>(turns) & 3;
-  switch (quadrant) {
-    case 0: return CosineKernel(rest);
-    case 1: return -SineKernel(rest);
-    case 2: return -CosineKernel(rest);
-    default: return SineKernel(rest);
-  }
+// floor(x) for |x| < 2^31 by truncation, which compiles to two
+// instructions instead of a call where the machine has no rounding
+// instruction of its own; the same value as std::floor.
+double Floor(double x) {
+  if (!(std::fabs(x) < 2147483648.0)) return std::floor(x);
+  const double truncated = static_cast<double>(static_cast<int>(x));
+  return truncated > x ? truncated - 1.0 : truncated;
 }
 
-double PortableSine(double radians) { return PortableCosine(radians - kPi / 2.0); }
+// Both kernels are computed and the quadrant picks one by selection, not by
+// a branch that the angles of successive calls would keep mispredicting.
+inline double CosineOf(double radians) {
+  // Reduce to a multiple of pi/2 plus a remainder in [-pi/4, pi/4].
+  const double quarter = kPi / 2.0;
+  const double turns = Floor(radians / quarter + 0.5);
+  const double rest = radians - turns * quarter;
+  // An int conversion where it fits: 32-bit x86 has no instruction for a
+  // 64-bit one.
+  const long long whole = std::fabs(turns) < 2147483648.0 ? static_cast<int>(turns) : static_cast<long long>(turns);
+  const int quadrant = static_cast<int>(whole & 3);
+  const double cosine = CosineKernel(rest), sine = SineKernel(rest);
+  const double value = (quadrant & 1) ? sine : cosine;
+  return (quadrant == 1 || quadrant == 2) ? -value : value;
+}
+
+inline double SineOf(double radians) { return CosineOf(radians - kPi / 2.0); }
+
+// Newton's method on cos(t) = x from the guess t.
+constexpr int kArcCosineIterations = 40;
+inline bool ArcCosineStep(double x, double& t) {
+  const double sine = SineOf(t);
+  if (sine < 1e-12) return false;
+  const double step = (CosineOf(t) - x) / sine;
+  t += step;
+  if (t < 0.0) t = 0.0;
+  if (t > kPi) t = kPi;
+  return !(std::fabs(step) < 1e-15);
+}
+
+}  // namespace
+
+double PortableCosine(double radians) { return CosineOf(radians); }
+
+double PortableSine(double radians) { return SineOf(radians); }
+
+void PortableCosines(std::span<const double> radians, std::span<double> cosines) {
+  for (std::size_t i = 0; i < radians.size(); ++i) cosines[i] = CosineOf(radians[i]);
+}
 
 double PortableArcCosine(double x) { return PortableArcCosine(x, kPi / 2.0 - x * (kPi / 2.0)); }
 
 double PortableArcCosine(double x, double guess) {
   if (x >= 1.0) return 0.0;
   if (x <= -1.0) return kPi;
-  // Refine the guess with Newton's method on cos(t) = x.
   double t = std::clamp(guess, 0.0, kPi);
-  for (int i = 0; i < 40; ++i) {
-    const double sine = PortableSine(t);
-    if (sine < 1e-12) break;
-    const double step = (PortableCosine(t) - x) / sine;
-    t += step;
-    if (t < 0.0) t = 0.0;
-    if (t > kPi) t = kPi;
-    if (std::fabs(step) < 1e-15) break;
+  for (int i = 0; i < kArcCosineIterations && ArcCosineStep(x, t); ++i) {
   }
   return t;
+}
+
+void PortableArcCosines(std::span<const double> x, std::span<const double> guesses, std::span<double> angles) {
+  // Every iteration steps each angle that still moves, so that the steps of
+  // different angles, which do not depend on one another, overlap.
+  constexpr std::size_t kChunk = 16;
+  for (std::size_t start = 0; start < x.size(); start += kChunk) {
+    const std::size_t count = std::min(kChunk, x.size() - start);
+    bool moving[kChunk] = {};
+    bool any = false;
+    for (std::size_t i = 0; i < count; ++i) {
+      const double value = x[start + i];
+      double& t = angles[start + i];
+      if (value >= 1.0) {
+        t = 0.0;
+      } else if (value <= -1.0) {
+        t = kPi;
+      } else {
+        t = std::clamp(guesses[start + i], 0.0, kPi);
+        moving[i] = any = true;
+      }
+    }
+    for (int iteration = 0; iteration < kArcCosineIterations && any; ++iteration) {
+      any = false;
+      for (std::size_t i = 0; i < count; ++i) {
+        if (!moving[i]) continue;
+        moving[i] = ArcCosineStep(x[start + i], angles[start + i]);
+        any = any || moving[i];
+      }
+    }
+  }
 }
 
 double PortableLog2(double x) {

@@ -11,10 +11,16 @@ inline constexpr double kPi = 3.14159265358979323846;
 
 double PortableCosine(double radians);
 double PortableSine(double radians);
+// PortableCosine of each angle, into cosines (as many): the same bits,
+// computed side by side.
+void PortableCosines(std::span<const double> radians, std::span<double> cosines);
 // Inverse cosine for x in [-1, 1] (clamped), in [0, pi]. A guess of the
 // angle near the result saves most of the iterations.
 double PortableArcCosine(double x);
 double PortableArcCosine(double x, double guess_radians);
+// PortableArcCosine(x[i], guesses[i]) of each, into angles (as many): the
+// same bits, computed side by side.
+void PortableArcCosines(std::span<const double> x, std::span<const double> guesses, std::span<double> angles);
 // Base-2 logarithm of x > 0 (x <= 0 gives -1000).
 double PortableLog2(double x);
 double PortableExp2(double x);

@@ -1,6 +1,7 @@
 // Tests of the codec's blocks, each on its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -59,6 +60,36 @@ TEST(LpcAnalysis, RandomInputsGiveStableFiltersThatSurviveLsfRoundTrips) {
     const LpcCoefficients back = LsfToLpc(lsf);
     for (int i = 0; i <= kLpcOrder; ++i) EXPECT_NEAR(back[i], a[i], 2e-3) << "trial " << trial << " i " << i;
   }
+}
+
+// The roots searched side by side must be the scan's to the bit, also where
+// two or three roots share one step of the search grid (pi / 256), where a
+// root's bracket starts at the root before it.
+TEST(LpcToLsf, GivesTheScansRootsBitForBit) {
+  std::mt19937 random(77);
+  std::uniform_real_distribution<float> uniform(0.0f, 1.0f);
+  int shared = 0;
+  for (int trial = 0; trial < 20000; ++trial) {
+    LsfVector lsf;
+    for (auto& value : lsf) value = 0.02f + 3.1f * uniform(random);
+    std::sort(lsf.begin(), lsf.end());
+    // Crowd some LSFs: after one of them, the next one or two lie closer
+    // than a grid step, down to a ten-thousandth of one.
+    const int crowded = static_cast<int>(uniform(random) * 8.0f);
+    const int group = trial % 2 == 0 ? 2 : 3;
+    for (int i = 1; i < group; ++i) {
+      lsf[crowded + i] = lsf[crowded + i - 1] + 0.0123f * std::pow(10.0f, -4.0f * uniform(random));
+    }
+    std::sort(lsf.begin(), lsf.end());
+    const LpcCoefficients a = LsfToLpc(lsf);
+    LsfVector fast{}, scanned{};
+    const bool fast_found = LpcToLsf(a, fast);
+    ASSERT_EQ(fast_found, LpcToLsfByScan(a, scanned)) << "trial " << trial;
+    if (!fast_found) continue;
+    for (int i = 0; i < kLpcOrder; ++i) ASSERT_EQ(fast[i], scanned[i]) << "trial " << trial << " LSF " << i;
+    for (int i = 1; i < kLpcOrder; ++i) shared += static_cast<int>(fast[i] * 256.0f / 3.14159265f) == static_cast<int>(fast[i - 1] * 256.0f / 3.14159265f);
+  }
+  EXPECT_GT(shared, 5000);  // the crowded cases did occur
 }
 
 TEST(LpcAnalysis, SilenceGivesAFlatFilter) {
