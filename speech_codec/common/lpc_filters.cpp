@@ -45,10 +45,28 @@ struct OlderSums {
 
 }  // namespace
 
-void SynthesisFilter(const LpcCoefficients& a, const float* input, float* output, int length,
-                     FilterMemory& memory, bool update_memory, float limit) {
+namespace {
+
+void KeepLastOutputs(const float* output, int length, FilterMemory& memory) {
+  if (length >= kLpcOrder) {
+    std::copy(output + length - kLpcOrder, output + length, memory.begin());
+  } else {
+    std::copy(memory.begin() + length, memory.end(), memory.begin());
+    std::copy(output, output + length, memory.end() - length);
+  }
+}
+
+OlderSums SumsAfter(const LpcCoefficients& a, const FilterMemory& memory) {
   OlderSums sums;
   for (float past : memory) sums.Add(a, past);
+  return sums;
+}
+
+}  // namespace
+
+void SynthesisFilter(const LpcCoefficients& a, const float* input, float* output, int length,
+                     FilterMemory& memory, bool update_memory, float limit) {
+  OlderSums sums = SumsAfter(a, memory);
   float y1 = memory[kLpcOrder - 1];
   for (int n = 0; n < length; ++n) {
     float sum = (input[n] - sums.older) - a[1] * y1;
@@ -59,13 +77,24 @@ void SynthesisFilter(const LpcCoefficients& a, const float* input, float* output
     y1 = sum;
     output[n] = sum;
   }
-  if (!update_memory) return;
-  if (length >= kLpcOrder) {
-    std::copy(output + length - kLpcOrder, output + length, memory.begin());
-  } else {
-    std::copy(memory.begin() + length, memory.end(), memory.begin());
-    std::copy(output, output + length, memory.end() - length);
+  if (update_memory) KeepLastOutputs(output, length, memory);
+}
+
+void SynthesisFilterPair(const SynthesisRun& first, const SynthesisRun& second, int length) {
+  OlderSums sums1 = SumsAfter(first.a, first.memory), sums2 = SumsAfter(second.a, second.memory);
+  float y1 = first.memory[kLpcOrder - 1], z1 = second.memory[kLpcOrder - 1];
+  for (int n = 0; n < length; ++n) {
+    const float y = (first.input[n] - sums1.older) - first.a[1] * y1;
+    const float z = (second.input[n] - sums2.older) - second.a[1] * z1;
+    sums1.Add(first.a, y);
+    sums2.Add(second.a, z);
+    y1 = y;
+    z1 = z;
+    first.output[n] = y;
+    second.output[n] = z;
   }
+  if (first.update_memory) KeepLastOutputs(first.output, length, first.memory);
+  if (second.update_memory) KeepLastOutputs(second.output, length, second.memory);
 }
 
 void AnalysisFilter(const LpcCoefficients& a, const float* input, float* output, int length,

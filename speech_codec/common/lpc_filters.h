@@ -22,6 +22,20 @@ LpcCoefficients BandwidthExpand(const LpcCoefficients& a, float gamma);
 void SynthesisFilter(const LpcCoefficients& a, const float* input, float* output, int length,
                      FilterMemory& memory, bool update_memory, float limit = 0.0f);
 
+// One run of a synthesis filter without a limit, for SynthesisFilterPair.
+struct SynthesisRun {
+  const LpcCoefficients& a;
+  const float* input;
+  float* output;
+  FilterMemory& memory;
+  bool update_memory;
+};
+
+// Two runs of length samples that do not depend on one another, computed
+// sample by sample side by side, so that the chains from one output to the
+// next overlap; each output has the bits SynthesisFilter gives it alone.
+void SynthesisFilterPair(const SynthesisRun& first, const SynthesisRun& second, int length);
+
 // A(z) over length samples; output must not alias input.
 void AnalysisFilter(const LpcCoefficients& a, const float* input, float* output, int length,
                     FilterMemory& memory, bool update_memory);

@@ -72,23 +72,19 @@ void EncoderCore::EncodeSubframe(int s, const float* speech, const LpcCoefficien
 
   // Target: the residual through the weighted synthesis filter, started
   // from the error states, is the weighted speech minus the ringing of the
-  // past synthesis.
+  // past synthesis. The impulse response of W(z) / A^(z) is computed
+  // beside it: the two do not depend on one another, so their filters run
+  // side by side.
   float residual[L], error[L], weighted_error[L], target[L];
+  float numerator_impulse[L] = {}, through_coded[L], impulse[L];
+  for (int i = 0; i <= kLpcOrder; ++i) numerator_impulse[i] = numerator[i];
+  FilterMemory no_past{}, no_past_either{};
   AnalysisFilter(coded_lpc, speech, residual, L, speech_memory_, true);
-  SynthesisFilter(coded_lpc, residual, error, L, error_memory_, false);
+  SynthesisFilterPair({coded_lpc, residual, error, error_memory_, false},
+                      {coded_lpc, numerator_impulse, through_coded, no_past, false}, L);
   AnalysisFilter(numerator, error, weighted_error, L, weighted_error_input_memory_, false);
-  SynthesisFilter(denominator, weighted_error, target, L, weighted_error_memory_, false);
-
-  // Impulse response of W(z) / A^(z).
-  float impulse[L];
-  {
-    float numerator_impulse[L] = {}, through_coded[L];
-    for (int i = 0; i <= kLpcOrder; ++i) numerator_impulse[i] = numerator[i];
-    FilterMemory zero{};
-    SynthesisFilter(coded_lpc, numerator_impulse, through_coded, L, zero, false);
-    zero = {};
-    SynthesisFilter(denominator, through_coded, impulse, L, zero, false);
-  }
+  SynthesisFilterPair({denominator, weighted_error, target, weighted_error_memory_, false},
+                      {denominator, through_coded, impulse, no_past_either, false}, L);
 
   // Adaptive codebook.
   float* excitation = excitation_.Subframe(s);
