@@ -19,16 +19,23 @@ constexpr float kNegligible = 1e-6f;
 }  // namespace
 
 void InputHighPass::Process(std::span<float> samples) {
+  // The state in locals: written through this, it would have to go to memory
+  // and back at every sample, since the samples could alias it.
+  float input1 = input1_, input2 = input2_, output1 = output1_, output2 = output2_;
   for (float& sample : samples) {
     const float input = sample;
-    float output = kB0 * (input - 2.0f * input1_ + input2_) - kA1 * output1_ - kA2 * output2_;
+    float output = kB0 * (input - 2.0f * input1 + input2) - kA1 * output1 - kA2 * output2;
     if (output > -kNegligible && output < kNegligible) output = 0.0f;
-    input2_ = input1_;
-    input1_ = input;
-    output2_ = output1_;
-    output1_ = output;
+    input2 = input1;
+    input1 = input;
+    output2 = output1;
+    output1 = output;
     sample = output;
   }
+  input1_ = input1;
+  input2_ = input2;
+  output1_ = output1;
+  output2_ = output2;
 }
 
 }  // namespace speech_codec
