@@ -72,14 +72,9 @@ struct LagMatch {
   float filtered[kSubframeSamples];
 };
 
-// Scores the filtered vector of one lag against the target; true when it
-// became the best.
-bool Score(const float* target, const float* filtered_vector, int lag_thirds, LagMatch& best) {
-  float correlation = 0.0f, energy = 0.0f;
-  for (int n = 0; n < kSubframeSamples; ++n) {
-    correlation += target[n] * filtered_vector[n];
-    energy += filtered_vector[n] * filtered_vector[n];
-  }
+// Takes the lag whose filtered vector has this correlation with the target
+// and this energy when it beats the best so far; true when it did.
+bool Consider(float correlation, float energy, const float* filtered_vector, int lag_thirds, LagMatch& best) {
   energy = std::max(energy, 1e-3f);
   const bool better = best.lag_thirds < 0 ||
                       (correlation > 0.0f && (best.correlation <= 0.0f || correlation * correlation * best.energy >
@@ -93,6 +88,17 @@ bool Score(const float* target, const float* filtered_vector, int lag_thirds, La
   return better;
 }
 
+// Scores the filtered vector of one lag against the target; true when it
+// became the best.
+bool Score(const float* target, const float* filtered_vector, int lag_thirds, LagMatch& best) {
+  float correlation = 0.0f, energy = 0.0f;
+  for (int n = 0; n < kSubframeSamples; ++n) {
+    correlation += target[n] * filtered_vector[n];
+    energy += filtered_vector[n] * filtered_vector[n];
+  }
+  return Consider(correlation, energy, filtered_vector, lag_thirds, best);
+}
+
 float Dot(const float* x, const float* y) {
   float sum = 0.0f;
   for (int n = 0; n < kSubframeSamples; ++n) sum += x[n] * y[n];
@@ -103,6 +109,11 @@ float Dot(const float* x, const float* y) {
 // convolution.
 constexpr int kKeptShortLags = 2;
 
+// Whole lags scored together: their filtered vectors first, then all their
+// sums side by side, each in ascending order as Score sums it, so that the
+// chains of adds overlap; then the lags are considered in ascending order.
+constexpr int kLagBlock = 8;
+
 // Scores the whole lags first..last. A lag of a subframe or more reads past
 // excitation only, so its filtered vector is the previous lag's delayed by
 // one sample plus the response to the one sample that enters: 40 products
@@ -112,34 +123,51 @@ constexpr int kKeptShortLags = 2;
 // the best few are filtered and scored exactly.
 void TryWholeLags(const float* excitation, const float* target, const float* backward,
                   const float* impulse_response, int first, int last, LagMatch& best) {
-  float filtered_vector[kSubframeSamples], vector[kSubframeSamples];
+  constexpr int L = kSubframeSamples;
+  float filtered_vector[L], vector[L];
   std::array<int, kKeptShortLags> short_lags;
   std::array<float, kKeptShortLags> short_scores;
   short_scores.fill(-1.0f);
   short_lags.fill(-1);
-  for (int lag = first; lag <= last; ++lag) {
-    if (lag >= kSubframeSamples) {
-      if (lag > first && lag - 1 >= kSubframeSamples) {
-        const float entering = excitation[-lag];
-        for (int n = kSubframeSamples - 1; n > 0; --n) {
-          filtered_vector[n] = filtered_vector[n - 1] + entering * impulse_response[n];
-        }
-        filtered_vector[0] = entering * impulse_response[0];
-      } else {
-        ConvolveSubframe(excitation - lag, impulse_response, filtered_vector);
-      }
-      Score(target, filtered_vector, kLagResolution * lag, best);
-      continue;
-    }
-    for (int n = 0; n < kSubframeSamples; ++n) vector[n] = n < lag ? excitation[n - lag] : vector[n - lag];
+  for (int lag = first; lag <= std::min(last, L - 1); ++lag) {
+    for (int n = 0; n < L; ++n) vector[n] = n < lag ? excitation[n - lag] : vector[n - lag];
     const float correlation = Dot(vector, backward);
     const float score = correlation > 0.0f ? correlation * correlation / std::max(Dot(vector, vector), 1e-3f) : 0.0f;
     if (!(score > short_scores.back())) continue;
     InsertAmongBest(short_scores, short_lags, score, lag);
   }
+  // Lanes past the last lag of a block are summed too, but not considered.
+  float block[kLagBlock][L] = {};
+  for (int block_first = std::max(first, L); block_first <= last; block_first += kLagBlock) {
+    const int count = std::min(kLagBlock, last - block_first + 1);
+    for (int i = 0; i < count; ++i) {
+      const int lag = block_first + i;
+      float* filtered = block[i];
+      if (lag > first && lag - 1 >= L) {
+        const float* previous = i > 0 ? block[i - 1] : block[kLagBlock - 1];
+        const float entering = excitation[-lag];
+        for (int n = L - 1; n > 0; --n) filtered[n] = previous[n - 1] + entering * impulse_response[n];
+        filtered[0] = entering * impulse_response[0];
+      } else {
+        ConvolveSubframe(excitation - lag, impulse_response, filtered);
+      }
+    }
+    float correlation[kLagBlock] = {}, energy[kLagBlock] = {};
+    for (int n = 0; n < L; ++n) {
+      for (int i = 0; i < kLagBlock; ++i) {
+        correlation[i] += target[n] * block[i][n];
+        energy[i] += block[i][n] * block[i][n];
+      }
+    }
+    for (int i = 0; i < count; ++i) {
+      Consider(correlation[i], energy[i], block[i], kLagResolution * (block_first + i), best);
+    }
+    // The next block's first vector follows from this block's last.
+    if (count < kLagBlock) break;
+  }
   for (const int lag : short_lags) {
     if (lag < 0) continue;
-    for (int n = 0; n < kSubframeSamples; ++n) vector[n] = n < lag ? excitation[n - lag] : vector[n - lag];
+    for (int n = 0; n < L; ++n) vector[n] = n < lag ? excitation[n - lag] : vector[n - lag];
     ConvolveSubframe(vector, impulse_response, filtered_vector);
     Score(target, filtered_vector, kLagResolution * lag, best);
   }
