@@ -258,21 +258,23 @@ LpcCoefficients LsfToLpc(const LsfVector& lsf) {
   std::array<double, kLpcOrder> angles, cosines;
   std::copy(lsf.begin(), lsf.end(), angles.begin());
   PortableCosines(angles, cosines);
-  std::array<double, kHalfOrder + 1> f1{}, f2{};
-  auto expand = [&](std::array<double, kHalfOrder + 1>& f, int first) {
-    std::array<double, kLpcOrder + 1> poly{};
-    poly[0] = 1.0;
-    int degree = 0;
-    for (int i = first; i < kLpcOrder; i += 2) {
-      const double c = -2.0 * cosines[i];
-      for (int k = degree + 2; k >= 2; --k) poly[k] += c * poly[k - 1] + poly[k - 2];
-      poly[1] += c * poly[0];
-      degree += 2;
-    }
-    for (int k = 0; k <= kHalfOrder; ++k) f[k] = poly[k];
-  };
-  expand(f1, 0);
-  expand(f2, 1);
+  // Both products side by side, the sum polynomial's in lane 0; only the
+  // coefficients up to kHalfOrder are kept, and none of them depends on a
+  // higher one.
+  std::array<Double2, kHalfOrder + 1> poly{};
+  poly[0] = Double2{1.0, 1.0};
+  int degree = 0;
+  for (int i = 0; i < kLpcOrder; i += 2) {
+    const Double2 c = -2.0 * Double2{cosines[i], cosines[i + 1]};
+    for (int k = std::min(degree + 2, kHalfOrder); k >= 2; --k) poly[k] += c * poly[k - 1] + poly[k - 2];
+    poly[1] += c * poly[0];
+    degree += 2;
+  }
+  std::array<double, kHalfOrder + 1> f1, f2;
+  for (int k = 0; k <= kHalfOrder; ++k) {
+    f1[k] = poly[k][0];
+    f2[k] = poly[k][1];
+  }
   // Restore the trivial roots and average: A(z) = (P(z) + Q(z)) / 2, using
   // the symmetry of P and the antisymmetry of Q.
   LpcCoefficients a{};
