@@ -1,11 +1,26 @@
-// Four floats side by side, for the recursive filters that keep a queue of
-// partial sums: arithmetic on them is lane by lane, each lane rounded as a
-// float, so that a sum kept in a lane has the very bits it has kept alone.
+// Four floats or two doubles side by side, for sums and recursions that do
+// not depend on one another: arithmetic on them is lane by lane, each lane
+// rounded as a float or double alone, so that a value kept in a lane has the
+// very bits it has computed alone.
 #pragma once
 
 namespace speech_codec {
 
 using Float4 = float __attribute__((vector_size(16)));
+using Double2 = double __attribute__((vector_size(16)));
+using Mask2 = long long __attribute__((vector_size(16)));  // what comparing two Double2 gives
+
+// Lane by lane: if_set where mask is set, otherwise otherwise.
+inline Double2 Select(Mask2 mask, Double2 if_set, Double2 otherwise) {
+  return (Double2)(((Mask2)if_set & mask) | ((Mask2)otherwise & ~mask));
+}
+
+// Two doubles from memory that need not be aligned.
+inline Double2 LoadDouble2(const double* values) {
+  Double2 pair;
+  __builtin_memcpy(&pair, values, sizeof pair);
+  return pair;
+}
 
 // Lanes 1 to 3 of these, then lane 0 of next: a queue of sums moved on by
 // one place. The first lane of next put in place of lane 0, then the lanes

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/float_lanes.h"
 #include "common/portable_math.h"
 
 namespace speech_codec {
@@ -23,15 +24,6 @@ const CosineGrid& Grid() {
 }
 
 using Series = std::array<double, kHalfOrder + 1>;
-
-// Two doubles side by side, for roots searched at once; arithmetic is lane
-// by lane, each lane rounded as a double alone.
-using Double2 = double __attribute__((vector_size(16)));
-using Mask2 = long long __attribute__((vector_size(16)));
-
-Double2 Select(Mask2 mask, Double2 if_set, Double2 otherwise) {
-  return (Double2)(((Mask2)if_set & mask) | ((Mask2)otherwise & ~mask));
-}
 
 // Clenshaw evaluation of T5(x) + f1 T4(x) + ... + f4 T1(x) + f5 / 2, for a
 // double or for two lanes with a series each.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/float_lanes.h"
 #include "common/levinson_recursion.h"
 #include "common/portable_math.h"
 
@@ -51,18 +52,21 @@ LpcCoefficients LpcAnalyser::Analyse(std::span<const float, kFrameSamples> frame
   std::copy(buffer_.begin() + kFrameSamples, buffer_.end(), buffer_.begin());
   std::copy(frame.begin(), frame.end(), buffer_.begin() + kAnalysisHistory);
   const AnalysisShape& shape = Shape();
-  // Zeros before the windowed samples let every lag's sum start at n = 0:
-  // the terms they give are zero and leave the sums as they are.
-  std::array<float, kLpcOrder + kAnalysisWindow> padded{};
-  float* windowed = padded.data() + kLpcOrder;
-  for (int n = 0; n < kAnalysisWindow; ++n) windowed[n] = buffer_[n] * shape.window[n];
-  // All lags side by side, each summed over n in ascending order, so that
-  // their chains of adds overlap.
-  std::array<double, kLpcOrder + 1> sum{};
+  // The windowed samples as doubles in reverse order, zeros after them for
+  // the lags that reach before the window: so the two samples that lags k
+  // and k + 1 multiply by sample n lie side by side. All lags are summed
+  // side by side, two to a vector, each over n in ascending order.
+  constexpr int kLagPairs = (kLpcOrder + 2) / 2;
+  std::array<double, kAnalysisWindow + 2 * kLagPairs> reversed{};
+  for (int n = 0; n < kAnalysisWindow; ++n) reversed[kAnalysisWindow - 1 - n] = buffer_[n] * shape.window[n];
+  std::array<Double2, kLagPairs> pair_sums{};
   for (int n = 0; n < kAnalysisWindow; ++n) {
-    const double current = windowed[n];
-    for (int k = 0; k <= kLpcOrder; ++k) sum[k] += current * windowed[n - k];
+    const double* past = reversed.data() + (kAnalysisWindow - 1 - n);  // past[k]: sample n - k
+    const double current = past[0];
+    for (int j = 0; j < kLagPairs; ++j) pair_sums[j] += current * LoadDouble2(past + 2 * j);
   }
+  std::array<double, kLpcOrder + 1> sum;
+  for (int k = 0; k <= kLpcOrder; ++k) sum[k] = pair_sums[k / 2][k % 2];
   std::array<double, kLpcOrder + 1> r;
   for (int k = 0; k <= kLpcOrder; ++k) r[k] = sum[k] * shape.lag_window[k];
   // A floor on the energy keeps silence well defined: a flat spectrum.
