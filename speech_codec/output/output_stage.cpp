@@ -49,10 +49,14 @@ void OutputStage::State::Process(std::span<const std::int16_t, kFrameSamples> sy
   resampler.ProcessFrame(input, resampled);
 
   std::array<ShapingFilter, kEnvelopeSubframes> filters{};
-  for (int s = 0; s < kEnvelopeSubframes && envelope != nullptr; ++s) {
-    float energy = 0.0f;
-    for (int n = s * kSubframeSamples; n < (s + 1) * kSubframeSamples; ++n) energy += input[n] * input[n];
-    filters[s] = DesignShapingFilter((*envelope)[s], energy / kSubframeSamples);
+  if (envelope != nullptr) {
+    std::array<float, kEnvelopeSubframes> powers;
+    for (int s = 0; s < kEnvelopeSubframes; ++s) {
+      float energy = 0.0f;
+      for (int n = s * kSubframeSamples; n < (s + 1) * kSubframeSamples; ++n) energy += input[n] * input[n];
+      powers[s] = energy / kSubframeSamples;
+    }
+    filters = DesignShapingFilters(*envelope, powers);
   }
   const std::span<const float> samples(resampled);
   const std::span<std::uint8_t> bytes(output);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "common/levinson_recursion.h"
 #include "common/portable_math.h"
+#include "output/double_lanes.h"
 
 namespace speech_codec {
 namespace {
@@ -54,24 +54,39 @@ constexpr int CountSynthesisPoints() {
   return count;
 }
 constexpr int kSynthesisPoints = CountSynthesisPoints();
-constexpr int kCorrelationLags = (kShapingOrder + 2) / 2 * 2;
+constexpr int kLags = kShapingOrder + 1;
+
+// The designs of a frame's subframes run side by side, one to a lane of a
+// Double4, so that the long chains of each (the sums, the spreading, the
+// Levinson recursion) overlap.
+static_assert(kEnvelopeSubframes == 4);
 
 struct Tables {
   // [k - 1][i]: cos and sin of k w8 at point i, k = 1..10; point by point in
   // a row, so that the points are evaluated side by side.
   std::array<std::array<double, kSynthesisPoints>, kEnvelopeOrder> envelope_cos{};
   std::array<std::array<double, kSynthesisPoints>, kEnvelopeOrder> envelope_sin{};
-  // cos(k w), k = 0..P, padded with zeros to a whole number of pairs, so
-  // that the autocorrelation is summed pair by pair.
-  std::array<std::array<double, kCorrelationLags>, kGridPoints> output_cos{};
+  std::array<std::array<double, kLags>, kGridPoints> output_cos{};  // cos(k w), k = 0..P
   std::array<double, kGridPoints> lower_step{};  // spreading from point i+1 down to i
   std::array<double, kGridPoints> upper_step{};  // spreading from point i-1 up to i
   std::array<double, kGridPoints> quiet_threshold{};  // steps^2 in a critical band
   std::array<double, kGridPoints> in_band_weight{};   // per step^2 in a critical band
   double mask_offset = DbToPower(-kMaskOffsetDb);
   double max_noise_gain = DbToPower(kMaxNoiseGainDb);
+  std::array<double, kEnvelopeOrder> expansion{};  // kEnvelopeExpansion^k, k = 1..10
+  std::array<double, kLags> widening{};            // 0.9^k, k = 0..P, widening the filter's bandwidth
 
   Tables() {
+    double factor = 1.0;
+    for (int k = 0; k < kEnvelopeOrder; ++k) {
+      factor *= kEnvelopeExpansion;
+      expansion[k] = factor;
+    }
+    factor = 1.0;
+    for (int k = 1; k <= kShapingOrder; ++k) {
+      factor *= 0.9;
+      widening[k] = factor;
+    }
     // The power of a full-scale sine, in steps^2, plays at kFullScaleSineDbSpl.
     const double full_scale_power = 32768.0 * 32768.0 / 2.0 * kStepsPerUnit * kStepsPerUnit;
     for (int i = 0; i < kGridPoints; ++i) {
@@ -104,35 +119,39 @@ const Tables& DesignTables() {
   return tables;
 }
 
-// The masking threshold at each grid point, steps^2 per critical band.
-std::array<double, kGridPoints> MaskingThreshold(const std::array<float, kEnvelopeOrder>& lpc, double power_steps) {
+// The masking threshold at each grid point, steps^2 per critical band, of
+// each lane's envelope (a_1 .. a_10 of its A(z)) and power (steps^2).
+void MaskingThresholds(const std::array<Double4, kEnvelopeOrder>& lpc, Double4 power_steps,
+                       std::array<Double4, kGridPoints>& threshold) {
   const Tables& t = DesignTables();
-  std::array<double, kEnvelopeOrder> expanded;
-  double factor = 1.0;
-  for (int k = 0; k < kEnvelopeOrder; ++k) {
-    factor *= kEnvelopeExpansion;
-    expanded[k] = factor * lpc[k];
+  std::array<Double4, kEnvelopeOrder> expanded;
+  for (int k = 0; k < kEnvelopeOrder; ++k) expanded[k] = t.expansion[k] * lpc[k];
+  std::array<Double4, kSynthesisPoints> re, im;
+  for (int i = 0; i < kSynthesisPoints; ++i) {
+    re[i] = 1.0;
+    im[i] = 0.0;
   }
-  std::array<double, kSynthesisPoints> re, im;
-  re.fill(1.0);
-  im.fill(0.0);
   for (int k = 0; k < kEnvelopeOrder; ++k) {
     for (int i = 0; i < kSynthesisPoints; ++i) {
       re[i] += expanded[k] * t.envelope_cos[k][i];
       im[i] -= expanded[k] * t.envelope_sin[k][i];
     }
   }
-  std::array<double, kSynthesisPoints> energy;
-  for (int i = 0; i < kSynthesisPoints; ++i) energy[i] = 1.0 / std::max(re[i] * re[i] + im[i] * im[i], 1e-9);
-  double total = 0.0;
+  std::array<Double4, kSynthesisPoints> energy;
+  for (int i = 0; i < kSynthesisPoints; ++i) {
+    const Double4 magnitude = re[i] * re[i] + im[i] * im[i];
+    energy[i] = 1.0 / Max(magnitude, 1e-9);
+  }
+  Double4 total{};
   for (int i = 0; i < kSynthesisPoints; ++i) total += energy[i];
-  for (int i = 0; i < kSynthesisPoints; ++i) energy[i] *= power_steps / total;
+  const Double4 scale = power_steps / total;
+  for (int i = 0; i < kSynthesisPoints; ++i) energy[i] *= scale;
   // Spread up and down the Bark scale by two one-pole recursions, run side
   // by side. Above the synthesis band the energy is zero: there the upward
   // spread only decays, and the downward one is zero.
-  std::array<double, kGridPoints> up;
-  std::array<double, kSynthesisPoints> down;
-  double up_running = 0.0, down_running = 0.0;
+  std::array<Double4, kGridPoints> up;
+  std::array<Double4, kSynthesisPoints> down;
+  Double4 up_running{}, down_running{};
   for (int i = 0; i < kSynthesisPoints; ++i) {
     const int j = kSynthesisPoints - 1 - i;
     up_running = energy[i] + up_running * t.upper_step[i];
@@ -145,46 +164,83 @@ std::array<double, kGridPoints> MaskingThreshold(const std::array<float, kEnvelo
     up[i] = up_running;
   }
   const double offset = t.mask_offset;
-  std::array<double, kGridPoints> threshold;
-  for (int i = 0; i < kSynthesisPoints; ++i) {
-    threshold[i] = std::max((up[i] + down[i] - energy[i]) * offset, t.quiet_threshold[i]);
+  for (int i = 0; i < kGridPoints; ++i) {
+    const Double4 masked = i < kSynthesisPoints ? (up[i] + down[i] - energy[i]) * offset : up[i] * offset;
+    threshold[i] = Max(masked, t.quiet_threshold[i]);
   }
-  for (int i = kSynthesisPoints; i < kGridPoints; ++i) threshold[i] = std::max(up[i] * offset, t.quiet_threshold[i]);
-  return threshold;
+}
+
+// Levinson's recursion in each lane, as LevinsonRecursion runs it alone: a
+// lane stops at its last order whose reflection is below 1 in magnitude.
+void LevinsonRecursions(const std::array<Double4, kLags>& r, std::array<Double4, kLags>& a) {
+  a.fill(0.0);
+  a[0] = 1.0;
+  Double4 error = r[0];
+  Double4::Mask going = error > 0.0;
+  for (int m = 1; m <= kShapingOrder && going.Any(); ++m) {
+    Double4 acc = r[m];
+    for (int k = 1; k < m; ++k) acc += a[k] * r[m - k];
+    const Double4 reflection = -acc / error;
+    going &= (reflection > -0.9999) & (reflection < 0.9999);
+    for (int k = 1, j = m - 1; k <= j; ++k, --j) {
+      const Double4 low = a[k], high = a[j];
+      a[k] = Select(going, low + reflection * high, low);
+      a[j] = Select(going, high + reflection * low, high);
+    }
+    a[m] = Select(going, reflection, a[m]);
+    error = Select(going, error * (1.0 - reflection * reflection), error);
+    going &= error > 0.0;
+  }
 }
 
 }  // namespace
 
-ShapingFilter DesignShapingFilter(const std::array<float, kEnvelopeOrder>& lpc, float power) {
-  ShapingFilter filter{};
-  if (!(power >= kShapingFloorPower)) return filter;
+std::array<ShapingFilter, kEnvelopeSubframes> DesignShapingFilters(const SpectralEnvelope& envelope,
+                                                                   const std::array<float, kEnvelopeSubframes>& powers) {
   const Tables& t = DesignTables();
-  const std::array<double, kGridPoints> threshold =
-      MaskingThreshold(lpc, static_cast<double>(power) * kStepsPerUnit * kStepsPerUnit);
-  std::array<double, kGridPoints> weight;
-  for (int i = 0; i < kGridPoints; ++i) weight[i] = 1.0 / threshold[i] + t.in_band_weight[i];
-  std::array<double, kCorrelationLags> lags{};
+  Double4 power;
+  std::array<Double4, kEnvelopeOrder> lpc;
+  for (int s = 0; s < kEnvelopeSubframes; ++s) {
+    power.SetLane(s, powers[s]);
+    for (int k = 0; k < kEnvelopeOrder; ++k) lpc[k].SetLane(s, envelope[s][k]);
+  }
+  const Double4::Mask shaped = kShapingFloorPower <= power;
+  // A lane rounded plainly still runs, on a power that keeps its arithmetic
+  // ordinary, and its result is dropped.
+  const Double4 power_steps = Select(shaped, power, kShapingFloorPower) * kStepsPerUnit * kStepsPerUnit;
+  std::array<ShapingFilter, kEnvelopeSubframes> filters{};
+  if (!shaped.Any()) return filters;
+  std::array<Double4, kGridPoints> threshold;
+  MaskingThresholds(lpc, power_steps, threshold);
+  std::array<Double4, kLags> r{};
   for (int i = 0; i < kGridPoints; ++i) {
-    for (int k = 0; k < kCorrelationLags; ++k) lags[k] += weight[i] * t.output_cos[i][k];
+    const Double4 weight = 1.0 / threshold[i] + t.in_band_weight[i];
+    for (int k = 0; k < kLags; ++k) r[k] += weight * t.output_cos[i][k];
   }
-  std::array<double, kShapingOrder + 1> r;
-  std::copy(lags.begin(), lags.begin() + r.size(), r.begin());
   r[0] *= 1.0 + kWhiteNoiseCorrection;
-  std::array<double, kShapingOrder + 1> a = LevinsonRecursion<kShapingOrder>(r);
+  std::array<Double4, kLags> a;
+  LevinsonRecursions(r, a);
   // Bound the noise power gain by widening the filter's bandwidth.
-  const double max_gain = t.max_noise_gain;
+  Double4::Mask widening = shaped;
   for (int attempt = 0; attempt < 16; ++attempt) {
-    double gain = 0.0;
-    for (double c : a) gain += c * c;
-    if (gain <= max_gain) break;
-    double factor = 1.0;
-    for (int k = 1; k <= kShapingOrder; ++k) {
-      factor *= 0.9;
-      a[k] *= factor;
-    }
+    Double4 gain{};
+    for (const Double4& c : a) gain += c * c;
+    widening &= ~(gain <= t.max_noise_gain);
+    if (!widening.Any()) break;
+    for (int k = 1; k <= kShapingOrder; ++k) a[k] = Select(widening, a[k] * t.widening[k], a[k]);
   }
-  for (int k = 0; k < kShapingOrder; ++k) filter[k] = static_cast<float>(a[k + 1]);
-  return filter;
+  for (int s = 0; s < kEnvelopeSubframes; ++s) {
+    for (int k = 0; k < kShapingOrder && shaped.Holds(s); ++k) filters[s][k] = static_cast<float>(a[k + 1].Lane(s));
+  }
+  return filters;
+}
+
+ShapingFilter DesignShapingFilter(const std::array<float, kEnvelopeOrder>& lpc, float power) {
+  SpectralEnvelope envelope{};
+  envelope[0] = lpc;
+  std::array<float, kEnvelopeSubframes> powers{};
+  powers[0] = power;
+  return DesignShapingFilters(envelope, powers)[0];
 }
 
 }  // namespace speech_codec

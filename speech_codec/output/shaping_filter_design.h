@@ -36,5 +36,9 @@ using ShapingFilter = std::array<float, kShapingOrder>;
 // lpc: a_1 .. a_10 of the subframe's A(z) at 8000 Hz; power: the
 // subframe's mean square on the 16-bit scale.
 ShapingFilter DesignShapingFilter(const std::array<float, kEnvelopeOrder>& lpc, float power);
+// The filters of a frame's subframes, each the one DesignShapingFilter gives
+// for its envelope and power, designed side by side.
+std::array<ShapingFilter, kEnvelopeSubframes> DesignShapingFilters(const SpectralEnvelope& envelope,
+                                                                   const std::array<float, kEnvelopeSubframes>& powers);
 
 }  // namespace speech_codec

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "output/noise_shaping_quantiser.h"
@@ -107,6 +109,31 @@ TEST(ShapingFilterDesign, IsBoundedForSpeechAndPlainForQuietSubframes) {
   EXPECT_LE(10.0 * std::log10(gain), 10.0 + 1e-4);  // within its bound
   EXPECT_EQ(DesignShapingFilter(TwoFormants(), 30.0f * 30.0f), ShapingFilter{});
   EXPECT_EQ(DesignShapingFilter(TwoFormants(), std::nanf("")), ShapingFilter{});
+}
+
+TEST(ShapingFilterDesign, DesignsSubframesSideBySideAsEachAlone) {
+  // Subframes that take different paths: flat and formant envelopes; loud
+  // ones with sharp resonances, whose filters must be widened to bound
+  // their noise gain; powers at the floor, below it and not a number.
+  using Envelope = std::array<float, kEnvelopeOrder>;
+  const Envelope five_resonances = {5.29118443f, 12.1668844f, 15.5034914f, 11.5362263f, 4.75553131f, 0.851736188f};
+  const Envelope ten_resonances = {8.49885178f, 33.6197014f, 81.6250534f, 134.874878f, 158.634674f,
+                                   134.54425f,  81.2244415f, 33.3716125f, 8.41495228f,  0.987613916f};
+  const std::vector<std::pair<Envelope, float>> subframes = {
+      {Envelope{}, 3000.0f * 3000.0f},    {TwoFormants(), 64.0f * 64.0f},   {five_resonances, 249336048.0f},
+      {TwoFormants(), 3000.0f * 3000.0f}, {ten_resonances, 401746688.0f},   {TwoFormants(), 30.0f * 30.0f},
+      {Envelope{}, std::nanf("")}};
+  for (std::size_t first = 0; first < subframes.size(); ++first) {
+    SpectralEnvelope envelope;
+    std::array<float, kEnvelopeSubframes> powers;
+    for (int s = 0; s < kEnvelopeSubframes; ++s) {
+      std::tie(envelope[s], powers[s]) = subframes[(first + s) % subframes.size()];
+    }
+    const std::array<ShapingFilter, kEnvelopeSubframes> filters = DesignShapingFilters(envelope, powers);
+    for (int s = 0; s < kEnvelopeSubframes; ++s) {
+      EXPECT_EQ(filters[s], DesignShapingFilter(envelope[s], powers[s])) << first << " " << s;
+    }
+  }
 }
 
 TEST(OutputStage, SilenceAndLowLevelSynthesisStaySilent) {

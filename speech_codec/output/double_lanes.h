@@ -1,0 +1,58 @@
+// Four doubles side by side, for computations run for four inputs at once:
+// arithmetic on them is lane by lane, each lane rounded as a double alone,
+// so that a lane has the very bits that its computation has alone. They are
+// held as two pairs, since SSE2 (the 32-bit build's floor) has registers of
+// two doubles; a wider vector type the compiler would split lane by lane.
+#pragma once
+
+namespace speech_codec {
+
+class Double4 {
+ public:
+  using Pair = double __attribute__((vector_size(16)));
+  using PairMask = decltype(Pair{} < Pair{});
+
+  // A mask of lanes: all bits set in a lane that holds, none in one that does not.
+  struct Mask {
+    PairMask low, high;
+    friend Mask operator&(Mask a, Mask b) { return {a.low & b.low, a.high & b.high}; }
+    friend Mask operator~(Mask a) { return {~a.low, ~a.high}; }
+    Mask& operator&=(Mask b) { return *this = *this & b; }
+    bool Any() const { return ((low[0] | low[1]) | (high[0] | high[1])) != 0; }
+    bool Holds(int lane) const { return (lane < 2 ? low[lane] : high[lane - 2]) != 0; }
+  };
+
+  // Uninitialised, as a double is; Double4{} is all zeros.
+  Double4() = default;
+  // Every lane x: implicit, so that a scalar in an expression stands for all lanes.
+  Double4(double x) : low_{x, x}, high_{x, x} {}
+  Double4(Pair low, Pair high) : low_(low), high_(high) {}
+
+  double Lane(int lane) const { return lane < 2 ? low_[lane] : high_[lane - 2]; }
+  void SetLane(int lane, double x) { (lane < 2 ? low_[lane] : high_[lane - 2]) = x; }
+
+  friend Double4 operator+(Double4 a, Double4 b) { return {a.low_ + b.low_, a.high_ + b.high_}; }
+  friend Double4 operator-(Double4 a, Double4 b) { return {a.low_ - b.low_, a.high_ - b.high_}; }
+  friend Double4 operator*(Double4 a, Double4 b) { return {a.low_ * b.low_, a.high_ * b.high_}; }
+  friend Double4 operator/(Double4 a, Double4 b) { return {a.low_ / b.low_, a.high_ / b.high_}; }
+  friend Double4 operator-(Double4 a) { return {-a.low_, -a.high_}; }
+  Double4& operator+=(Double4 b) { return *this = *this + b; }
+  Double4& operator-=(Double4 b) { return *this = *this - b; }
+  Double4& operator*=(Double4 b) { return *this = *this * b; }
+
+  friend Mask operator<(Double4 a, Double4 b) { return {a.low_ < b.low_, a.high_ < b.high_}; }
+  friend Mask operator>(Double4 a, Double4 b) { return {a.low_ > b.low_, a.high_ > b.high_}; }
+  friend Mask operator<=(Double4 a, Double4 b) { return {a.low_ <= b.low_, a.high_ <= b.high_}; }
+
+  // if_set in the lanes of mask, otherwise elsewhere.
+  friend Double4 Select(Mask mask, Double4 if_set, Double4 otherwise) {
+    return {mask.low ? if_set.low_ : otherwise.low_, mask.high ? if_set.high_ : otherwise.high_};
+  }
+  // std::max of each lane: a unless a < b.
+  friend Double4 Max(Double4 a, Double4 b) { return Select(a < b, b, a); }
+
+ private:
+  Pair low_, high_;
+};
+
+}  // namespace speech_codec
