@@ -20,6 +20,9 @@ class NoiseShapingQuantiser {
   void Process(std::span<const float> samples, const ShapingFilter& filter, std::span<std::uint8_t> output);
 
  private:
+  void RoundPlainly(std::span<const float> samples, std::span<std::uint8_t> output);
+  void RoundShaped(std::span<const float> samples, const ShapingFilter& filter, std::span<std::uint8_t> output);
+
   std::array<float, kShapingOrder> past_errors_{};  // newest first
 };
 

@@ -3,6 +3,7 @@
 // above 4 kHz, a bounded shaping filter, and the same bytes every time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <tuple>
@@ -98,6 +99,57 @@ TEST(NoiseShapingQuantiser, SilenceIsExactlyMidScaleAndLoudSamplesClip) {
     input.fill(1e6f);
     quantiser.Process(input, filter, output);
     for (auto byte : output) EXPECT_EQ(byte, 255);
+  }
+}
+
+// Error feedback as the quantiser's header states it, one sample at a time:
+// the feedback 0 + h_12 e_12 + ... + h_1 e_1 summed afresh for each sample.
+class DirectErrorFeedback {
+ public:
+  std::uint8_t Round(float value, const ShapingFilter& h) {
+    if (value == 0.0f) {
+      errors_.fill(0.0f);
+      return 128;
+    }
+    float feedback = 0.0f;
+    for (int k = kShapingOrder - 1; k >= 0; --k) feedback += h[k] * errors_[k];
+    float wanted = value / 256.0f + feedback;
+    if (!(wanted == wanted)) wanted = 0.0f;
+    wanted = std::clamp(wanted, -200.0f, 200.0f);
+    const float level = std::clamp(std::nearbyint(wanted), -128.0f, 127.0f);
+    std::copy_backward(errors_.begin(), errors_.end() - 1, errors_.end());
+    errors_[0] = std::clamp(level - wanted, -1.0f, 1.0f);
+    return static_cast<std::uint8_t>(level + 128.0f);
+  }
+
+ private:
+  std::array<float, kShapingOrder> errors_{};  // newest first
+};
+
+TEST(NoiseShapingQuantiser, RoundsAsDirectErrorFeedbackFromRunToRun) {
+  ShapingFilter strong{};
+  strong[0] = -1.5f;
+  strong[1] = 0.8f;
+  strong[11] = 0.1f;
+  const ShapingFilter designed = DesignShapingFilter(TwoFormants(), 3000.0f * 3000.0f);
+  // Runs longer and shorter than the filter, shaped and plain, with exact
+  // silence, clipping and a NaN inside.
+  const std::vector<std::pair<ShapingFilter, int>> runs = {
+      {strong, 23}, {ShapingFilter{}, 110}, {designed, 5}, {ShapingFilter{}, 3}, {designed, 111}, {strong, 40}};
+  std::vector<float> samples;
+  for (int n = 0; n < 292; ++n) samples.push_back(n % 97 == 50 ? 0.0f : 3000.0f * std::sin(0.3f * n) + 0.37f * n);
+  samples[130] = 0.0f;  // near the end of a plain run: the next run starts from a silent past
+  samples[140] = 1e6f;
+  samples[141] = -1e6f;
+  samples[200] = std::nanf("");
+  NoiseShapingQuantiser quantiser;
+  DirectErrorFeedback direct;
+  std::size_t begin = 0;
+  for (const auto& [filter, length] : runs) {
+    std::vector<std::uint8_t> bytes(length);
+    quantiser.Process(std::span(samples).subspan(begin, length), filter, bytes);
+    for (int n = 0; n < length; ++n) ASSERT_EQ(bytes[n], direct.Round(samples[begin + n], filter)) << begin + n;
+    begin += length;
   }
 }
 
