@@ -19,6 +19,7 @@ class Double4 {
     friend Mask operator~(Mask a) { return {~a.low, ~a.high}; }
     Mask& operator&=(Mask b) { return *this = *this & b; }
     bool Any() const { return ((low[0] | low[1]) | (high[0] | high[1])) != 0; }
+    bool All() const { return ((low[0] & low[1]) & (high[0] & high[1])) != 0; }
     bool Holds(int lane) const { return (lane < 2 ? low[lane] : high[lane - 2]) != 0; }
   };
 
@@ -27,6 +28,13 @@ class Double4 {
   // Every lane x: implicit, so that a scalar in an expression stands for all lanes.
   Double4(double x) : low_{x, x}, high_{x, x} {}
   Double4(Pair low, Pair high) : low_(low), high_(high) {}
+
+  // A scalar held twice over, as a table holds it so that spreading it over
+  // the lanes takes no shuffle.
+  using Repeated = Pair;
+  static Repeated Repeat(double x) { return Repeated{x, x}; }
+  // Every lane the scalar held in x.
+  Double4(Repeated x) : low_(x), high_(x) {}
 
   double Lane(int lane) const { return lane < 2 ? low_[lane] : high_[lane - 2]; }
   void SetLane(int lane, double x) { (lane < 2 ? low_[lane] : high_[lane - 2]) = x; }

@@ -61,16 +61,18 @@ constexpr int kLags = kShapingOrder + 1;
 // Levinson recursion) overlap.
 static_assert(kEnvelopeSubframes == 4);
 
+// The tables hold each constant twice over (Double4::Repeated), as the
+// lanes use it.
 struct Tables {
-  // [k - 1][i]: cos and sin of k w8 at point i, k = 1..10; point by point in
-  // a row, so that the points are evaluated side by side.
-  std::array<std::array<double, kSynthesisPoints>, kEnvelopeOrder> envelope_cos{};
-  std::array<std::array<double, kSynthesisPoints>, kEnvelopeOrder> envelope_sin{};
-  std::array<std::array<double, kLags>, kGridPoints> output_cos{};  // cos(k w), k = 0..P
-  std::array<double, kGridPoints> lower_step{};  // spreading from point i+1 down to i
-  std::array<double, kGridPoints> upper_step{};  // spreading from point i-1 up to i
-  std::array<double, kGridPoints> quiet_threshold{};  // steps^2 in a critical band
-  std::array<double, kGridPoints> in_band_weight{};   // per step^2 in a critical band
+  using Repeated = Double4::Repeated;
+  // [i][k - 1]: cos and sin of k w8 at point i, k = 1..10.
+  std::array<std::array<Repeated, kEnvelopeOrder>, kSynthesisPoints> envelope_cos{};
+  std::array<std::array<Repeated, kEnvelopeOrder>, kSynthesisPoints> envelope_sin{};
+  std::array<std::array<Repeated, kLags>, kGridPoints> output_cos{};  // cos(k w), k = 0..P
+  std::array<Repeated, kGridPoints> lower_step{};  // spreading from point i+1 down to i
+  std::array<Repeated, kGridPoints> upper_step{};  // spreading from point i-1 up to i
+  std::array<Repeated, kGridPoints> quiet_threshold{};  // steps^2 in a critical band
+  std::array<Repeated, kGridPoints> in_band_weight{};   // per step^2 in a critical band
   double mask_offset = DbToPower(-kMaskOffsetDb);
   double max_noise_gain = DbToPower(kMaxNoiseGainDb);
   std::array<double, kEnvelopeOrder> expansion{};  // kEnvelopeExpansion^k, k = 1..10
@@ -93,22 +95,24 @@ struct Tables {
       const double hz = GridPointHz(i);
       for (int k = 1; k <= kEnvelopeOrder && i < kSynthesisPoints; ++k) {
         const double angle = 2.0 * kPi * hz * k / kSynthesisRate;
-        envelope_cos[k - 1][i] = PortableCosine(angle);
-        envelope_sin[k - 1][i] = PortableSine(angle);
+        envelope_cos[i][k - 1] = Double4::Repeat(PortableCosine(angle));
+        envelope_sin[i][k - 1] = Double4::Repeat(PortableSine(angle));
       }
-      for (int k = 0; k <= kShapingOrder; ++k) output_cos[i][k] = PortableCosine(2.0 * kPi * hz * k / kOutputRate);
-      quiet_threshold[i] = full_scale_power * DbToPower(ThresholdInQuietDb(hz) - kFullScaleSineDbSpl);
+      for (int k = 0; k <= kShapingOrder; ++k) {
+        output_cos[i][k] = Double4::Repeat(PortableCosine(2.0 * kPi * hz * k / kOutputRate));
+      }
+      quiet_threshold[i] = Double4::Repeat(full_scale_power * DbToPower(ThresholdInQuietDb(hz) - kFullScaleSineDbSpl));
       if (i < kSynthesisPoints) {
         // Plain rounding's white noise (1/12 step^2 over 11025 Hz) in the
         // critical band around hz (Zwicker's bandwidth).
         const double khz = hz / 1000.0;
         const double band_hz = 25.0 + 75.0 * PortableExp2(0.69 * PortableLog2(1.0 + 1.4 * khz * khz));
-        in_band_weight[i] = kInBandWeight / (band_hz / (kOutputRate / 2.0) / 12.0);
+        in_band_weight[i] = Double4::Repeat(kInBandWeight / (band_hz / (kOutputRate / 2.0) / 12.0));
       }
       if (i > 0) {
         const double bark_step = Bark(hz) - Bark(hz - kGridStepHz);
-        upper_step[i] = DbToPower(-kUpperSlopeDbPerBark * bark_step);
-        lower_step[i - 1] = DbToPower(-kLowerSlopeDbPerBark * bark_step);
+        upper_step[i] = Double4::Repeat(DbToPower(-kUpperSlopeDbPerBark * bark_step));
+        lower_step[i - 1] = Double4::Repeat(DbToPower(-kLowerSlopeDbPerBark * bark_step));
       }
     }
   }
@@ -126,21 +130,16 @@ void MaskingThresholds(const std::array<Double4, kEnvelopeOrder>& lpc, Double4 p
   const Tables& t = DesignTables();
   std::array<Double4, kEnvelopeOrder> expanded;
   for (int k = 0; k < kEnvelopeOrder; ++k) expanded[k] = t.expansion[k] * lpc[k];
-  std::array<Double4, kSynthesisPoints> re, im;
-  for (int i = 0; i < kSynthesisPoints; ++i) {
-    re[i] = 1.0;
-    im[i] = 0.0;
-  }
-  for (int k = 0; k < kEnvelopeOrder; ++k) {
-    for (int i = 0; i < kSynthesisPoints; ++i) {
-      re[i] += expanded[k] * t.envelope_cos[k][i];
-      im[i] -= expanded[k] * t.envelope_sin[k][i];
-    }
-  }
+  // Point by point, so that each point's sums stay in registers; the
+  // points' chains overlap.
   std::array<Double4, kSynthesisPoints> energy;
   for (int i = 0; i < kSynthesisPoints; ++i) {
-    const Double4 magnitude = re[i] * re[i] + im[i] * im[i];
-    energy[i] = 1.0 / Max(magnitude, 1e-9);
+    Double4 re = 1.0, im = 0.0;
+    for (int k = 0; k < kEnvelopeOrder; ++k) {
+      re += expanded[k] * t.envelope_cos[i][k];
+      im -= expanded[k] * t.envelope_sin[i][k];
+    }
+    energy[i] = 1.0 / Max(re * re + im * im, 1e-9);
   }
   Double4 total{};
   for (int i = 0; i < kSynthesisPoints; ++i) total += energy[i];
@@ -170,6 +169,18 @@ void MaskingThresholds(const std::array<Double4, kEnvelopeOrder>& lpc, Double4 p
   }
 }
 
+// Lags kFirst to kFirst + kCount - 1 of the cosine transform of weight, a
+// few at a time so that their sums stay in registers.
+template <int kFirst, int kCount>
+void CosineTransform(const std::array<Double4, kGridPoints>& weight, std::array<Double4, kLags>& r) {
+  const Tables& t = DesignTables();
+  Double4 sums[kCount] = {};
+  for (int i = 0; i < kGridPoints; ++i) {
+    for (int k = 0; k < kCount; ++k) sums[k] += weight[i] * t.output_cos[i][kFirst + k];
+  }
+  std::copy(sums, sums + kCount, r.begin() + kFirst);
+}
+
 // Levinson's recursion in each lane, as LevinsonRecursion runs it alone: a
 // lane stops at its last order whose reflection is below 1 in magnitude.
 void LevinsonRecursions(const std::array<Double4, kLags>& r, std::array<Double4, kLags>& a) {
@@ -182,13 +193,17 @@ void LevinsonRecursions(const std::array<Double4, kLags>& r, std::array<Double4,
     for (int k = 1; k < m; ++k) acc += a[k] * r[m - k];
     const Double4 reflection = -acc / error;
     going &= (reflection > -0.9999) & (reflection < 0.9999);
+    // Almost always every lane goes on, and needs no selection.
+    const bool all_going = going.All();
     for (int k = 1, j = m - 1; k <= j; ++k, --j) {
       const Double4 low = a[k], high = a[j];
-      a[k] = Select(going, low + reflection * high, low);
-      a[j] = Select(going, high + reflection * low, high);
+      const Double4 new_low = low + reflection * high, new_high = high + reflection * low;
+      a[k] = all_going ? new_low : Select(going, new_low, low);
+      a[j] = all_going ? new_high : Select(going, new_high, high);
     }
-    a[m] = Select(going, reflection, a[m]);
-    error = Select(going, error * (1.0 - reflection * reflection), error);
+    const Double4 new_error = error * (1.0 - reflection * reflection);
+    a[m] = all_going ? reflection : Select(going, reflection, a[m]);
+    error = all_going ? new_error : Select(going, new_error, error);
     going &= error > 0.0;
   }
 }
@@ -212,11 +227,12 @@ std::array<ShapingFilter, kEnvelopeSubframes> DesignShapingFilters(const Spectra
   if (!shaped.Any()) return filters;
   std::array<Double4, kGridPoints> threshold;
   MaskingThresholds(lpc, power_steps, threshold);
-  std::array<Double4, kLags> r{};
-  for (int i = 0; i < kGridPoints; ++i) {
-    const Double4 weight = 1.0 / threshold[i] + t.in_band_weight[i];
-    for (int k = 0; k < kLags; ++k) r[k] += weight * t.output_cos[i][k];
-  }
+  std::array<Double4, kGridPoints> weight;
+  for (int i = 0; i < kGridPoints; ++i) weight[i] = 1.0 / threshold[i] + t.in_band_weight[i];
+  std::array<Double4, kLags> r;
+  CosineTransform<0, 5>(weight, r);
+  CosineTransform<5, 5>(weight, r);
+  CosineTransform<10, kLags - 10>(weight, r);
   r[0] *= 1.0 + kWhiteNoiseCorrection;
   std::array<Double4, kLags> a;
   LevinsonRecursions(r, a);
