@@ -16,9 +16,10 @@ DecoderCore::DecoderCore(const CodecTables& tables, bool postfilter)
 void DecoderCore::DecodeFrame(const FrameParameters& parameters, std::span<float, kFrameSamples> output) {
   constexpr int L = kSubframeSamples;
   const LsfVector lsf = lsf_predictor_.Decode(tables_.lsf, parameters);
+  for (int s = 0; s < kSubframes; ++s) subframe_lpc_[s] = LsfToLpc(InterpolateLsf(previous_lsf_, lsf, s));
+  if (postfilter_enabled_) postfilter_.StartFrame(subframe_lpc_);
   for (int s = 0; s < kSubframes; ++s) {
-    const LpcCoefficients lpc = LsfToLpc(InterpolateLsf(previous_lsf_, lsf, s));
-    subframe_lpc_[s] = lpc;
+    const LpcCoefficients lpc = subframe_lpc_[s];
     const int lag_thirds = s % 2 == 0 ? DecodeAbsoluteLag(parameters.pitch_lag[s])
                                       : DecodeRelativeLag(parameters.pitch_lag[s], previous_lag_thirds_);
     previous_lag_thirds_ = lag_thirds;
@@ -43,7 +44,7 @@ void DecoderCore::DecodeFrame(const FrameParameters& parameters, std::span<float
     SynthesiseLimited(lpc, excitation, synthesis, synthesis_memory_);
     float* out = output.data() + s * L;
     if (postfilter_enabled_) {
-      postfilter_.ProcessSubframe(synthesis, lpc, out);
+      postfilter_.ProcessSubframe(s, synthesis, out);
     } else {
       std::copy(synthesis, synthesis + L, out);
     }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/float_lanes.h"
+
 namespace speech_codec {
 namespace {
 constexpr float kNumeratorGamma = 0.65f;
@@ -10,30 +12,58 @@ constexpr float kDenominatorGamma = 0.75f;
 constexpr float kTiltGamma = 0.8f;
 constexpr float kGainSmoothing = 0.9f;
 constexpr int kTiltResponseLength = 20;
+
+// The tilt compensation of each subframe, from the first correlation of the
+// short-term stage's impulse response. The four subframes' responses are
+// computed side by side, one to a lane, each lane as the response alone:
+// start - d1 r1 - ... - d10 r10 per sample, newest first, where start is the
+// numerator while it lasts.
+std::array<float, kSubframes> TiltFactors(const std::array<LpcCoefficients, kSubframes>& numerator,
+                                          const std::array<LpcCoefficients, kSubframes>& denominator) {
+  static_assert(kSubframes == 4);
+  Float4 start[kLpcOrder + 1], d[kLpcOrder + 1];
+  for (int k = 0; k <= kLpcOrder; ++k) {
+    start[k] = Float4{numerator[0][k], numerator[1][k], numerator[2][k], numerator[3][k]};
+    d[k] = Float4{denominator[0][k], denominator[1][k], denominator[2][k], denominator[3][k]};
+  }
+  Float4 recent[kLpcOrder] = {};  // newest first
+  Float4 r0{}, r1{};
+#pragma GCC unroll kTiltResponseLength
+  for (int n = 0; n < kTiltResponseLength; ++n) {
+    Float4 sum = n <= kLpcOrder ? start[n] : Float4{};
+    for (int k = 1; k <= std::min(n, kLpcOrder); ++k) sum -= d[k] * recent[k - 1];
+    r0 += sum * sum;
+    if (n > 0) r1 += sum * recent[0];
+    for (int k = kLpcOrder - 1; k > 0; --k) recent[k] = recent[k - 1];
+    recent[0] = sum;
+  }
+  std::array<float, kSubframes> tilt;
+  for (int s = 0; s < kSubframes; ++s) tilt[s] = r1[s] > 0.0f ? -kTiltGamma * r1[s] / std::max(r0[s], 1e-6f) : 0.0f;
+  return tilt;
+}
+
 }  // namespace
 
-void Postfilter::ProcessSubframe(const float* synthesis, const LpcCoefficients& lpc, float* output) {
-  constexpr int L = kSubframeSamples;
-  const LpcCoefficients numerator = BandwidthExpand(lpc, kNumeratorGamma);
-  const LpcCoefficients denominator = BandwidthExpand(lpc, kDenominatorGamma);
+void Postfilter::StartFrame(const std::array<LpcCoefficients, kSubframes>& lpc) {
+  for (int s = 0; s < kSubframes; ++s) {
+    numerator_[s] = BandwidthExpand(lpc[s], kNumeratorGamma);
+    denominator_[s] = BandwidthExpand(lpc[s], kDenominatorGamma);
+  }
+  tilt_ = TiltFactors(numerator_, denominator_);
+}
 
+void Postfilter::ProcessSubframe(int s, const float* synthesis, float* output) {
+  constexpr int L = kSubframeSamples;
   float residual[L];
-  AnalysisFilter(numerator, synthesis, residual, L, numerator_memory_, true);
+  AnalysisFilter(numerator_[s], synthesis, residual, L, numerator_memory_, true);
 
   // Short-term stage.
   float shaped[L];
-  SynthesisFilter(denominator, residual, shaped, L, denominator_memory_, true, 65536.0f);
+  SynthesisFilter(denominator_[s], residual, shaped, L, denominator_memory_, true, 65536.0f);
 
-  // Tilt compensation from the first correlation of the short-term stage's
-  // impulse response.
-  float response[kTiltResponseLength];
-  ImpulseResponse(numerator, denominator, response, kTiltResponseLength);
-  float r0 = 0.0f, r1 = 0.0f;
-  for (int n = 0; n < kTiltResponseLength; ++n) r0 += response[n] * response[n];
-  for (int n = 1; n < kTiltResponseLength; ++n) r1 += response[n] * response[n - 1];
-  const float tilt = r1 > 0.0f ? -kTiltGamma * r1 / std::max(r0, 1e-6f) : 0.0f;
   // The filter states in locals while the loops run: output might alias
   // them for all the compiler knows, and it would store them every sample.
+  const float tilt = tilt_[s];
   float previous = tilt_memory_;
   for (int n = 0; n < L; ++n) {
     const float value = shaped[n];

@@ -14,11 +14,17 @@ namespace speech_codec {
 
 class Postfilter {
  public:
-  // in: 40 samples of synthesis and the subframe's coded A(z); out: 40
-  // postfiltered samples.
-  void ProcessSubframe(const float* synthesis, const LpcCoefficients& lpc, float* output);
+  // The subframes' coded A(z) of the frame to come: what depends on them
+  // alone (the short-term stage and its tilt compensation) is prepared for
+  // the four subframes at once.
+  void StartFrame(const std::array<LpcCoefficients, kSubframes>& lpc);
+  // in: 40 samples of the synthesis of subframe s of the frame started;
+  // out: 40 postfiltered samples.
+  void ProcessSubframe(int s, const float* synthesis, float* output);
 
  private:
+  std::array<LpcCoefficients, kSubframes> numerator_{}, denominator_{};
+  std::array<float, kSubframes> tilt_{};
   FilterMemory numerator_memory_{}, denominator_memory_{};
   float tilt_memory_ = 0.0f;
   float smoothed_gain_ = 1.0f;
