@@ -37,7 +37,13 @@ class Double4 {
   Double4(Repeated x) : low_(x), high_(x) {}
 
   double Lane(int lane) const { return lane < 2 ? low_[lane] : high_[lane - 2]; }
-  void SetLane(int lane, double x) { (lane < 2 ? low_[lane] : high_[lane - 2]) = x; }
+  void SetLane(int lane, double x) {
+    if (lane < 2) {
+      low_[lane] = x;
+    } else {
+      high_[lane - 2] = x;
+    }
+  }
 
   friend Double4 operator+(Double4 a, Double4 b) { return {a.low_ + b.low_, a.high_ + b.high_}; }
   friend Double4 operator-(Double4 a, Double4 b) { return {a.low_ - b.low_, a.high_ - b.high_}; }
