@@ -40,8 +40,4 @@ void SynthesisFilterPair(const SynthesisRun& first, const SynthesisRun& second, 
 void AnalysisFilter(const LpcCoefficients& a, const float* input, float* output, int length,
                     FilterMemory& memory, bool update_memory);
 
-// The first length samples of the impulse response of numerator/denominator.
-void ImpulseResponse(const LpcCoefficients& numerator, const LpcCoefficients& denominator,
-                     float* response, int length);
-
 }  // namespace speech_codec

@@ -5,11 +5,13 @@
 // two doubles; a wider vector type the compiler would split lane by lane.
 #pragma once
 
+#include "common/float_lanes.h"
+
 namespace speech_codec {
 
 class Double4 {
  public:
-  using Pair = double __attribute__((vector_size(16)));
+  using Pair = Double2;
   using PairMask = decltype(Pair{} < Pair{});
 
   // A mask of lanes: all bits set in a lane that holds, none in one that does not.
