@@ -4,9 +4,13 @@
 #include <functional>
 #include <limits>
 
+#include <bit>
+#include <cstring>
+#include <xmmintrin.h>
+
+#include "common/float_lanes.h"
 #include "common/portable_math.h"
 #include "encoder/best_candidates.h"
-#include "encoder/branch_free_minimum.h"
 
 namespace speech_codec {
 namespace {
@@ -14,44 +18,92 @@ namespace {
 constexpr int kStage1Candidates = 6;
 constexpr int kStage3Candidates = 3;
 
-// Weighted squared errors of every entry of a codebook held component by
-// component, over components first .. first + count - 1, each summed over
-// the components in ascending order.
-template <std::size_t Size>
-std::array<float, Size> WeightedErrors(const std::array<std::array<float, Size>, kLpcOrder>& codebook, int first,
-                                       int count, const float* target, const float* weights) {
-  // A block of entries at a time, summed over all components in locals
-  // that stay in registers, before the block is stored.
-  constexpr std::size_t kBlock = 16;
-  static_assert(Size % kBlock == 0);
-  std::array<float, Size> errors;
-  for (std::size_t start = 0; start < Size; start += kBlock) {
-    float sum[kBlock] = {};
-    for (int i = 0; i < count; ++i) {
-      const float t = target[i], w = weights[i];
-      const float* component = codebook[first + i].data() + start;
-      for (std::size_t j = 0; j < kBlock; ++j) {
-        const float d = t - component[j];
-        sum[j] += w * d * d;
-      }
-    }
-    std::copy(sum, sum + kBlock, errors.begin() + start);
+using Int4 = int __attribute__((vector_size(16)));
+
+// Vectors of four entries whose errors are summed side by side: enough
+// independent chains of adds to keep the adders busy, few enough to stay in
+// registers.
+constexpr std::size_t kBlockVectors = 8;
+
+Float4 Broadcast(float x) { return Float4{x, x, x, x}; }
+
+// Four floats from anywhere: the encoder's heap need not align its objects
+// to a vector.
+Float4 LoadLanes(const float* values) {
+  Float4 lanes;
+  std::memcpy(&lanes, values, sizeof lanes);
+  return lanes;
+}
+
+// One bit per lane of a comparison's result, lane 0 in bit 0.
+unsigned LaneBits(Int4 mask) { return static_cast<unsigned>(_mm_movemask_ps((__m128)mask)); }
+
+// Weighted squared errors of the entries of vectors v .. v + kBlockVectors - 1
+// of a codebook held component by component, over components first ..
+// first + kCount - 1 (target and weights broadcast, one per component), each
+// summed over the components in ascending order.
+//
+// Each term is w (t - c) (t - c), here taken as w (c - t) (c - t): rounding
+// to nearest is symmetric, so c - t is exactly -(t - c) and the products
+// are the same, and c - t needs no copy of t. The sums start from the first
+// term instead of from zero: 0 + x is x for every term but -0, and with
+// positive weights no term is -0.
+template <int kCount, typename Codebook>
+void BlockErrors(const Codebook& codebook, int first, const Float4* target, const Float4* weights,
+                 std::size_t v, Float4 (&sum)[kBlockVectors]) {
+  for (std::size_t k = 0; k < kBlockVectors; ++k) {
+    const Float4 d = LoadLanes(codebook[first].data() + 4 * (v + k)) - target[0];
+    sum[k] = weights[0] * d * d;
   }
-  return errors;
+  // Unrolled over the components, the compiler computes every difference
+  // first and spills them; one component at a time keeps all in registers.
+#pragma GCC unroll 1
+  for (int i = 1; i < kCount; ++i) {
+    const float* component = codebook[first + i].data();
+    for (std::size_t k = 0; k < kBlockVectors; ++k) {
+      const Float4 d = LoadLanes(component + 4 * (v + k)) - target[i];
+      sum[k] += weights[i] * d * d;
+    }
+  }
 }
 
-// The entry of smallest error (the first of equals): the smallest value,
-// then the first entry that holds it.
-int Nearest(const std::array<float, kLsfSplitSize>& errors, float* best_error) {
-  const float least = Smallest<kLsfSplitSize>(errors.data());
-  int best = 0;
-  while (best < kLsfSplitSize - 1 && !(errors[best] == least)) ++best;
-  *best_error = least;
-  return best;
+// The entry of a split codebook half nearest to target (the first of equal
+// errors), its error in *least_error. Each lane keeps the least error of its
+// entries and the first entry that holds it (strictly smaller errors replace
+// it); the lanes are then merged. The errors must not be NaN.
+template <typename Codebook>
+int NearestInHalf(const Codebook& codebook, int first, const float* target,
+                  const float* weights, float* least_error) {
+  Float4 target_lanes[kLsfLowSplit], weight_lanes[kLsfLowSplit];
+  for (int i = 0; i < kLsfLowSplit; ++i) {
+    target_lanes[i] = Broadcast(target[i]);
+    weight_lanes[i] = Broadcast(weights[i]);
+  }
+  Float4 least = Broadcast(std::numeric_limits<float>::infinity());
+  Int4 entry = {0, 1, 2, 3};
+  Int4 entries = entry;
+  for (std::size_t v = 0; v < kLsfSplitSize / 4; v += kBlockVectors) {
+    Float4 sum[kBlockVectors];
+    BlockErrors<kLsfLowSplit>(codebook, first, target_lanes, weight_lanes, v, sum);
+    for (std::size_t k = 0; k < kBlockVectors; ++k) {
+      const Int4 better = sum[k] < least;
+      least = _mm_min_ps(sum[k], least);  // sum[k] where better, else least
+      entry = better ? entries : entry;
+      entries += 4;
+    }
+  }
+  float smallest = least[0];
+  for (int lane = 1; lane < 4; ++lane) smallest = least[lane] < smallest ? least[lane] : smallest;
+  int nearest = kLsfSplitSize;
+  for (int lane = 0; lane < 4; ++lane) {
+    if (least[lane] == smallest && entry[lane] < nearest) nearest = entry[lane];
+  }
+  *least_error = smallest;
+  return nearest;
 }
 
-template <typename Split>
-void CopySplit(const Split& low, const Split& high, std::array<std::array<float, kLsfSplitSize>, kLpcOrder>& out) {
+template <typename Split, typename Codebook>
+void CopySplit(const Split& low, const Split& high, Codebook& out) {
   for (int index = 0; index < kLsfSplitSize; ++index) {
     for (int i = 0; i < kLsfLowSplit; ++i) {
       out[i][index] = low[index][i];
@@ -83,22 +135,30 @@ LsfQuantiser::LsfQuantiser(const LsfQuantiserTables& tables) : tables_(tables) {
 
 void LsfQuantiser::Quantise(const LsfVector& target, const LsfVector& weights, FrameParameters& parameters) const {
   const LsfQuantiserTables& tables = tables_;
-  // First stage: the few nearest vectors.
-  const std::array<float, kLsfStage1Size> stage1_errors =
-      WeightedErrors(stage1_, 0, kLpcOrder, target.data(), weights.data());
+  // First stage: the few nearest vectors. Most blocks of entries hold none
+  // better than the last one kept, which one comparison per lane shows; the
+  // entries of the others that do are put in the list in ascending order.
+  Float4 target_lanes[kLpcOrder], weight_lanes[kLpcOrder];
+  for (int i = 0; i < kLpcOrder; ++i) {
+    target_lanes[i] = Broadcast(target[i]);
+    weight_lanes[i] = Broadcast(weights[i]);
+  }
   std::array<int, kStage1Candidates> candidates{};
   std::array<float, kStage1Candidates> candidate_errors;
   candidate_errors.fill(std::numeric_limits<float>::max());
-  // Most blocks of entries hold none better than the last one kept, which
-  // their branch-free minimum shows at a glance.
-  constexpr int kBlock = 16;
-  static_assert(kLsfStage1Size % kBlock == 0);
-  for (int start = 0; start < kLsfStage1Size; start += kBlock) {
-    if (!(Smallest<kBlock>(stage1_errors.data() + start) < candidate_errors.back())) continue;
-    for (int index = start; index < start + kBlock; ++index) {
-      const float error = stage1_errors[index];
-      if (error < candidate_errors.back()) {
-        InsertAmongBest(candidate_errors, candidates, error, index, std::less<float>());
+  for (std::size_t v = 0; v < kLsfStage1Size / 4; v += kBlockVectors) {
+    Float4 sum[kBlockVectors];
+    BlockErrors<kLpcOrder>(stage1_, 0, target_lanes, weight_lanes, v, sum);
+    const Float4 bound = Broadcast(candidate_errors.back());
+    unsigned below = 0;
+    for (std::size_t k = 0; k < kBlockVectors; ++k) below |= LaneBits(sum[k] < bound) << (4 * k);
+    if (below == 0) continue;
+    float errors[4 * kBlockVectors];
+    std::memcpy(errors, sum, sizeof errors);
+    for (; below != 0; below &= below - 1) {
+      const int j = std::countr_zero(below);
+      if (errors[j] < candidate_errors.back()) {
+        InsertAmongBest(candidate_errors, candidates, errors[j], static_cast<int>(4 * v) + j, std::less<float>());
       }
     }
   }
@@ -119,16 +179,21 @@ void LsfQuantiser::Quantise(const LsfVector& target, const LsfVector& weights, F
       float before2[kLsfLowSplit];
       for (int i = 0; i < kLsfLowSplit; ++i) before2[i] = target[offset + i] - tables.stage1[candidates[c]][offset + i];
       float error2 = 0.0f;
-      const int index2 =
-          Nearest(WeightedErrors(stage2_, offset, kLsfLowSplit, before2, weights.data() + offset), &error2);
+      const int index2 = NearestInHalf(stage2_, offset, before2, weights.data() + offset, &error2);
       for (int i = 0; i < kLsfLowSplit; ++i) path.rest[offset + i] = before2[i] - stage2[index2][i];
       path.splits[half] = static_cast<std::uint16_t>(index2);
       path.error += error2;
     }
   }
+  // The candidates by their error after stage 2, the earlier of equals
+  // first: an insertion sort, stable and without the buffer that a library
+  // stable sort allocates.
   std::array<int, kStage1Candidates> order;
-  for (int c = 0; c < kStage1Candidates; ++c) order[c] = c;
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return paths[a].error < paths[b].error; });
+  for (int c = 0; c < kStage1Candidates; ++c) {
+    int slot = c;
+    for (; slot > 0 && paths[c].error < paths[order[slot - 1]].error; --slot) order[slot] = order[slot - 1];
+    order[slot] = c;
+  }
   float best_total = std::numeric_limits<float>::max();
   for (int k = 0; k < kStage3Candidates; ++k) {
     Path& path = paths[order[k]];
@@ -136,9 +201,7 @@ void LsfQuantiser::Quantise(const LsfVector& target, const LsfVector& weights, F
     for (int half = 0; half < 2; ++half) {
       const int offset = half * kLsfLowSplit;
       float error3 = 0.0f;
-      const int index3 =
-          Nearest(WeightedErrors(stage3_, offset, kLsfLowSplit, path.rest.data() + offset, weights.data() + offset),
-                  &error3);
+      const int index3 = NearestInHalf(stage3_, offset, path.rest.data() + offset, weights.data() + offset, &error3);
       path.splits[2 + half] = static_cast<std::uint16_t>(index3);
       total += error3;
     }

@@ -14,14 +14,14 @@ namespace speech_codec {
 LsfVector LsfWeights(const LsfVector& lsf);
 
 // Holds the codebooks component by component (all first coefficients, then
-// all second ones, ...), so that the error of every entry is summed side by
-// side with the others.
+// all second ones, ...), so that the errors of four neighbouring entries are
+// summed side by side, each in a lane of its own.
 class LsfQuantiser {
  public:
   explicit LsfQuantiser(const LsfQuantiserTables& tables);
 
   // Chooses the stage indices for target (the residual to code, after the
-  // prediction); writes them into parameters.
+  // prediction) under positive weights; writes them into parameters.
   void Quantise(const LsfVector& target, const LsfVector& weights, FrameParameters& parameters) const;
 
  private:
