@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <xmmintrin.h>
 
 #include "common/adaptive_codebook.h"
 #include "common/codec_layout.h"
+#include "common/float_lanes.h"
 #include "common/pitch_lag.h"
 #include "encoder/best_candidates.h"
 
@@ -21,27 +24,67 @@ constexpr int kOpenLoopLags = kMaxPitchLag - kMinPitchLag + 1;
 // sample.
 constexpr int kOpenLoopStep = 4;
 constexpr int kOpenLoopRefinement = 2;  // lags either side
+constexpr int kMaxOpenLoopLength = kFrameSamples;
 
-// Normalised correlation correlation / sqrt(energy) of speech[0 .. length)
-// (every kOpenLoopStep-th sample) with the same samples at every lag from kMinPitchLag to kMaxPitchLag:
-// score[lag - kMinPitchLag]. Every lag's sums grow by one sample at a
-// time, each in ascending order; the lags side by side in the inner loop
-// run four at a time.
-void ScoreOpenLoopLags(const float* speech, int length, float* score /* out, kOpenLoopLags */) {
-  // Slot q holds the lag kMaxPitchLag - q, so that the slots read speech in
-  // ascending order.
-  float correlation[kOpenLoopLags] = {}, energy[kOpenLoopLags] = {};
-  const float* oldest = speech - kMaxPitchLag;
-  for (int n = 0; n < length; n += kOpenLoopStep) {
-    const float current = speech[n];
-    const float* past = oldest + n;
-    for (int q = 0; q < kOpenLoopLags; ++q) {
-      correlation[q] += current * past[q];
-      energy[q] += past[q] * past[q];
-    }
+// The lags in lanes of four: slot q holds the lag kMaxPitchLag - q, so that
+// the slots read speech in ascending order; the last lanes, past the
+// shortest lag, are scored and left unused.
+constexpr int kOpenLoopVectors = (kOpenLoopLags + 3) / 4;
+
+Float4 Broadcast(float x) { return Float4{x, x, x, x}; }
+
+Float4 LoadLanes(const float* values) {
+  Float4 lanes;
+  std::memcpy(&lanes, values, sizeof lanes);
+  return lanes;
+}
+
+// Normalised correlations correlation / sqrt(energy), lane by lane: the
+// correctly rounded square root and quotient of each lane.
+Float4 Normalise(Float4 correlation, Float4 energy) {
+  // max(1, energy) is energy unless energy < 1, as std::max(energy, 1.0f).
+  return correlation / _mm_sqrt_ps(_mm_max_ps(Broadcast(1.0f), energy));
+}
+
+// The speech of one estimate from kMaxPitchLag samples back, and the
+// squares of its samples, which every lag's energy sums again and again.
+struct OpenLoopHistory {
+  static constexpr int kSize = (kMaxPitchLag + kMaxOpenLoopLength + 3) / 4 * 4;
+  alignas(16) float sample[kSize];
+  alignas(16) float square[kSize];
+
+  OpenLoopHistory(const float* speech, int length) {
+    const int count = kMaxPitchLag + length;
+    std::copy(speech - kMaxPitchLag, speech + length, sample);
+    std::fill(sample + count, sample + kSize, 0.0f);
+    for (int m = 0; m < kSize; ++m) square[m] = sample[m] * sample[m];
   }
-  for (int q = 0; q < kOpenLoopLags; ++q) {
-    score[kOpenLoopLags - 1 - q] = correlation[q] / std::sqrt(std::max(energy[q], 1.0f));
+  const float* Speech() const { return sample + kMaxPitchLag; }
+};
+
+// Normalised correlation of speech[0 .. length) (every kOpenLoopStep-th
+// sample) with the same samples at every lag from kMinPitchLag to
+// kMaxPitchLag: normalised[kMaxPitchLag - lag]. Every lag's sums grow by one
+// sample at a time, each in ascending order; a block of lag vectors is
+// summed side by side in registers over all samples.
+void ScoreOpenLoopLags(const OpenLoopHistory& history, int length,
+                       float* normalised /* out, 4 * kOpenLoopVectors */) {
+  constexpr int kBlock = 4;
+  static_assert(kOpenLoopVectors % kBlock == 0);
+  for (int v = 0; v < kOpenLoopVectors; v += kBlock) {
+    Float4 correlation[kBlock] = {}, energy[kBlock] = {};
+    for (int n = 0; n < length; n += kOpenLoopStep) {
+      const Float4 current = Broadcast(history.Speech()[n]);
+      for (int k = 0; k < kBlock; ++k) {
+        const int past = n + 4 * (v + k);  // what slot 4 (v + k) reads at n
+        correlation[k] += current * LoadLanes(history.sample + past);
+        energy[k] += LoadLanes(history.square + past);
+      }
+    }
+    for (int k = 0; k < kBlock; ++k) {
+      const Float4 lanes = Normalise(correlation[k], energy[k]);
+      std::memcpy(normalised + 4 * (v + k), &lanes, sizeof lanes);
+    }
   }
 }
 
@@ -50,17 +93,24 @@ struct LagScore {
   float normalised = -1.0f;
 };
 
-LagScore BestInRange(const float* score, int low, int high) {
+struct LagRange {
+  int low, high;
+};
+
+// Three octave-like ranges, the shortest lags first.
+constexpr int kOpenLoopRanges = 3;
+constexpr std::array<LagRange, kOpenLoopRanges> kOpenLoopRange = {{{kMinPitchLag, 39}, {40, 79}, {80, kMaxPitchLag}}};
+
+// The lag of range with the best normalised correlation, the first of
+// equals (low when none is above -1).
+int BestInRange(const float* normalised /* by slot */, LagRange range) {
   LagScore best;
-  best.lag = low;
-  for (int lag = low; lag <= high; ++lag) {
-    const float normalised = score[lag - kMinPitchLag];
-    if (normalised > best.normalised) {
-      best.normalised = normalised;
-      best.lag = lag;
-    }
+  best.lag = range.low;
+  for (int lag = range.low; lag <= range.high; ++lag) {
+    const float value = normalised[kMaxPitchLag - lag];
+    if (value > best.normalised) best = {lag, value};
   }
-  return best;
+  return best.lag;
 }
 
 // The best lag so far by correlation^2 / energy among positive
@@ -173,31 +223,46 @@ void TryWholeLags(const float* excitation, const float* target, const float* bac
   }
 }
 
-// The best lag within refinement of lag and inside [low, high], scored on
-// every sample. The sums of a window of neighbouring lags run side by side,
-// each in ascending order, so that their chains of adds overlap; the
-// candidates are then compared in ascending order.
-LagScore Refine(const float* speech, int length, int lag, int low, int high) {
+// The best lag of every range within refinement of its coarse lag, scored
+// on every sample. The sums of a window of neighbouring lags run side by
+// side in lanes, and the windows of the ranges beside each other, each sum
+// in ascending order; each window's candidates are then compared in
+// ascending order.
+std::array<LagScore, kOpenLoopRanges> Refine(const OpenLoopHistory& history, int length,
+                                             const std::array<int, kOpenLoopRanges>& coarse) {
   constexpr int kWindow = 2 * kOpenLoopRefinement + 1;
-  const int first = std::max(low, lag - kOpenLoopRefinement);
-  const int last = std::min(high, lag + kOpenLoopRefinement);
-  // Slot q holds the lag oldest - q. Every range is wider than the window,
-  // so the window lies inside the range and reads no further back than it.
-  const int oldest = std::min(first + kWindow - 1, high);
-  const float* past = speech - oldest;
-  float correlation[kWindow] = {}, energy[kWindow] = {};
+  constexpr int kWindowVectors = (kWindow + 3) / 4;  // the lanes past the window unused
+  int first[kOpenLoopRanges], last[kOpenLoopRanges], oldest[kOpenLoopRanges];
+  for (int r = 0; r < kOpenLoopRanges; ++r) {
+    const LagRange range = kOpenLoopRange[r];
+    first[r] = std::max(range.low, coarse[r] - kOpenLoopRefinement);
+    last[r] = std::min(range.high, coarse[r] + kOpenLoopRefinement);
+    // Lane q holds the lag oldest - q. Every range is wider than the window,
+    // so the window lies inside the range and reads no further back than it.
+    oldest[r] = std::min(first[r] + kWindow - 1, range.high);
+  }
+  Float4 correlation[kOpenLoopRanges][kWindowVectors] = {}, energy[kOpenLoopRanges][kWindowVectors] = {};
   for (int n = 0; n < length; ++n) {
-    const float current = speech[n];
-    for (int q = 0; q < kWindow; ++q) {
-      correlation[q] += current * past[n + q];
-      energy[q] += past[n + q] * past[n + q];
+    const Float4 current = Broadcast(history.Speech()[n]);
+    for (int r = 0; r < kOpenLoopRanges; ++r) {
+      const int start = kMaxPitchLag - oldest[r] + n;
+      for (int k = 0; k < kWindowVectors; ++k) {
+        correlation[r][k] += current * LoadLanes(history.sample + start + 4 * k);
+        energy[r][k] += LoadLanes(history.square + start + 4 * k);
+      }
     }
   }
-  LagScore best;
-  for (int candidate = first; candidate <= last; ++candidate) {
-    const int q = oldest - candidate;
-    const float normalised = correlation[q] / std::sqrt(std::max(energy[q], 1.0f));
-    if (normalised > best.normalised) best = {candidate, normalised};
+  std::array<LagScore, kOpenLoopRanges> best;
+  for (int r = 0; r < kOpenLoopRanges; ++r) {
+    float normalised[4 * kWindowVectors];
+    for (int k = 0; k < kWindowVectors; ++k) {
+      const Float4 lanes = Normalise(correlation[r][k], energy[r][k]);
+      std::memcpy(normalised + 4 * k, &lanes, sizeof lanes);
+    }
+    for (int candidate = first[r]; candidate <= last[r]; ++candidate) {
+      const float value = normalised[oldest[r] - candidate];
+      if (value > best[r].normalised) best[r] = {candidate, value};
+    }
   }
   return best;
 }
@@ -205,19 +270,18 @@ LagScore Refine(const float* speech, int length, int lag, int low, int high) {
 }  // namespace
 
 int OpenLoopPitch(const float* weighted_speech, int length) {
-  // Best lag in three octave-like ranges; a shorter lag wins when it scores
-  // nearly as well, which avoids doubling the pitch period.
-  float score[kOpenLoopLags];
-  ScoreOpenLoopLags(weighted_speech, length, score);
-  auto best_in = [&](int low, int high) {
-    return Refine(weighted_speech, length, BestInRange(score, low, high).lag, low, high);
-  };
-  const LagScore low = best_in(kMinPitchLag, 39);
-  const LagScore middle = best_in(40, 79);
-  const LagScore high = best_in(80, kMaxPitchLag);
-  LagScore chosen = high;
-  if (middle.normalised >= 0.85f * chosen.normalised) chosen = middle;
-  if (low.normalised >= 0.85f * chosen.normalised) chosen = low;
+  // Best lag in each range; a shorter lag wins when it scores nearly as
+  // well, which avoids doubling the pitch period.
+  const OpenLoopHistory history(weighted_speech, length);
+  alignas(16) float normalised[4 * kOpenLoopVectors];
+  ScoreOpenLoopLags(history, length, normalised);
+  std::array<int, kOpenLoopRanges> coarse;
+  for (int r = 0; r < kOpenLoopRanges; ++r) coarse[r] = BestInRange(normalised, kOpenLoopRange[r]);
+  const std::array<LagScore, kOpenLoopRanges> refined = Refine(history, length, coarse);
+  LagScore chosen = refined[kOpenLoopRanges - 1];
+  for (int r = kOpenLoopRanges - 2; r >= 0; --r) {
+    if (refined[r].normalised >= 0.85f * chosen.normalised) chosen = refined[r];
+  }
   return chosen.lag;
 }
 

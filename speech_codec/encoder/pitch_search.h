@@ -5,8 +5,8 @@
 
 namespace speech_codec {
 
-// Open-loop lag (whole samples) of length samples at speech[0 ..), with
-// speech[-kMaxPitchLag ..) valid. Favours short lags over their multiples.
+// Open-loop lag (whole samples) of length samples (at most kFrameSamples) at
+// speech[0 ..), with speech[-kMaxPitchLag ..) valid. Favours short lags over their multiples.
 int OpenLoopPitch(const float* weighted_speech, int length);
 
 struct AdaptiveChoice {
