@@ -1,16 +1,13 @@
 #include "encoder/lsf_quantisation.h"
 
 #include <algorithm>
-#include <functional>
-#include <limits>
-
 #include <bit>
 #include <cstring>
+#include <limits>
 #include <xmmintrin.h>
 
 #include "common/float_lanes.h"
 #include "common/portable_math.h"
-#include "encoder/best_candidates.h"
 
 namespace speech_codec {
 namespace {
@@ -37,6 +34,35 @@ Float4 LoadLanes(const float* values) {
 
 // One bit per lane of a comparison's result, lane 0 in bit 0.
 unsigned LaneBits(Int4 mask) { return static_cast<unsigned>(_mm_movemask_ps((__m128)mask)); }
+
+// The first stage's short list, best first, in two vectors of lanes: each
+// offered entry goes into its place without a branch. Lane i takes the one
+// before it when the entry beats that, else the entry when it beats lane
+// i's: the list shifts by one from the entry's place on, after equal
+// errors, and stays as it was when the entry beats none.
+struct ShortList {
+  static_assert(kStage1Candidates <= 8);
+  Float4 errors[2] = {Broadcast(std::numeric_limits<float>::max()), Broadcast(std::numeric_limits<float>::max())};
+  Int4 items[2] = {};
+
+  Float4 Last() const { return Broadcast(errors[(kStage1Candidates - 1) / 4][(kStage1Candidates - 1) % 4]); }
+
+  void Offer(float error, int item) {
+    const Float4 none_before = Broadcast(-std::numeric_limits<float>::infinity());
+    const Float4 before[2] = {__builtin_shufflevector(errors[0], none_before, 4, 0, 1, 2),
+                              __builtin_shufflevector(errors[0], errors[1], 3, 4, 5, 6)};
+    const Int4 items_before[2] = {__builtin_shufflevector(items[0], items[0], 0, 0, 1, 2),
+                                  __builtin_shufflevector(items[0], items[1], 3, 4, 5, 6)};
+    const Float4 offered = Broadcast(error);
+    const Int4 entry = Int4{} + item;
+    for (int h = 0; h < 2; ++h) {
+      const Int4 beats_before = offered < before[h];
+      const Int4 beats_here = offered < errors[h];
+      items[h] = beats_before ? items_before[h] : (beats_here ? entry : items[h]);
+      errors[h] = beats_before ? before[h] : (beats_here ? offered : errors[h]);
+    }
+  }
+};
 
 // Weighted squared errors of the entries of vectors v .. v + kBlockVectors - 1
 // of a codebook held component by component, over components first ..
@@ -137,19 +163,18 @@ void LsfQuantiser::Quantise(const LsfVector& target, const LsfVector& weights, F
   const LsfQuantiserTables& tables = tables_;
   // First stage: the few nearest vectors. Most blocks of entries hold none
   // better than the last one kept, which one comparison per lane shows; the
-  // entries of the others that do are put in the list in ascending order.
+  // entries of the others that do are offered to the list in ascending
+  // order.
   Float4 target_lanes[kLpcOrder], weight_lanes[kLpcOrder];
   for (int i = 0; i < kLpcOrder; ++i) {
     target_lanes[i] = Broadcast(target[i]);
     weight_lanes[i] = Broadcast(weights[i]);
   }
-  std::array<int, kStage1Candidates> candidates{};
-  std::array<float, kStage1Candidates> candidate_errors;
-  candidate_errors.fill(std::numeric_limits<float>::max());
+  ShortList list;
   for (std::size_t v = 0; v < kLsfStage1Size / 4; v += kBlockVectors) {
     Float4 sum[kBlockVectors];
     BlockErrors<kLpcOrder>(stage1_, 0, target_lanes, weight_lanes, v, sum);
-    const Float4 bound = Broadcast(candidate_errors.back());
+    const Float4 bound = list.Last();
     unsigned below = 0;
     for (std::size_t k = 0; k < kBlockVectors; ++k) below |= LaneBits(sum[k] < bound) << (4 * k);
     if (below == 0) continue;
@@ -157,11 +182,11 @@ void LsfQuantiser::Quantise(const LsfVector& target, const LsfVector& weights, F
     std::memcpy(errors, sum, sizeof errors);
     for (; below != 0; below &= below - 1) {
       const int j = std::countr_zero(below);
-      if (errors[j] < candidate_errors.back()) {
-        InsertAmongBest(candidate_errors, candidates, errors[j], static_cast<int>(4 * v) + j, std::less<float>());
-      }
+      list.Offer(errors[j], static_cast<int>(4 * v) + j);
     }
   }
+  std::array<int, kStage1Candidates> candidates;
+  std::memcpy(candidates.data(), &list.items[0], sizeof candidates);
   // Later stages: the halves are independent under a diagonal weighting.
   // Stage 2 for every candidate; stage 3 only for the few whose error after
   // stage 2 is smallest, since stage 3 seldom reorders candidates far apart.
