@@ -1,18 +1,19 @@
 #include "encoder/fixed_codebook_search.h"
 
-#include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "common/algebraic_codebook.h"
-#include "encoder/best_candidates.h"
+#include "common/float_lanes.h"
 #include "encoder/pitch_search.h"
 
 namespace speech_codec {
 namespace {
 
 constexpr int L = kSubframeSamples;
-constexpr int kMaxTrackPositions = 16;
 // Pulse pairs of the first two tracks kept for the search of the other two:
 // three keep nearly all of the gain of four (two lose about 0.1 dB of
 // segmental SNR on voices outside the training set).
@@ -29,51 +30,147 @@ static_assert(kTrackStart[3] + kTrackPositions[3] == L);
 
 constexpr int PositionOfSlot(int slot) { return kResidues * (slot % kPerResidue) + slot / kPerResidue; }
 
+// Every track starts and ends on a whole group of four slots, so the
+// search runs over lanes of four with no remainder.
+using Int4 = int __attribute__((vector_size(16)));
+constexpr int kLanes = 4;
+constexpr int kRowLanes = L / kLanes;  // 10
+static_assert(kTrackStart[1] % kLanes == 0 && kTrackStart[2] % kLanes == 0 && kTrackStart[3] % kLanes == 0);
+
+Float4 Load4(const float* from) {
+  Float4 lanes;
+  std::memcpy(&lanes, from, sizeof lanes);
+  return lanes;
+}
+
+void Store4(float* to, Float4 lanes) { std::memcpy(to, &lanes, sizeof lanes); }
+
+Float4 Broadcast(float value) { return Float4{value, value, value, value}; }
+
+// Whether any lane of a comparison's result is set: the two halves folded.
+bool AnyLane(Int4 mask) {
+  using Halves = long long __attribute__((vector_size(16)));
+  const Halves halves = reinterpret_cast<Halves>(mask);
+  return (halves[0] | halves[1]) != 0;
+}
+
+// Turning a float's sign bit is what multiplying it by -1 does to every
+// number, and the search compares no NaN in a way its sign could change.
+Float4 FlipSigns(Float4 lanes, Int4 sign_bits) { return reinterpret_cast<Float4>(reinterpret_cast<Int4>(lanes) ^ sign_bits); }
+
 // The search sees the codebook through these: the backward-filtered target
 // and the correlations of the impulse response, both with the pre-selected
 // signs folded in, so that every candidate's correlation is a plain sum.
 struct SearchTerms {
-  std::array<float, L> d{};                 // by slot
-  std::array<std::array<float, L>, L> phi;  // by slot and slot; every entry is written
-  std::array<float, L> diagonal{};          // phi[k][k]
-  std::array<float, L> sign{};              // by position
+  std::array<float, L> d{};  // by slot
+  // By slot and slot. A row holds only the columns of the tracks the
+  // search pairs its track with; the blocks of track 0 with track 1 and of
+  // track 2 with track 3, only ever read doubled, hold the doubled values.
+  std::array<std::array<float, L>, L> phi;
+  std::array<float, L> diagonal{};  // phi[k][k]
+  std::array<bool, L> positive{};   // by position: the sign a pulse there gets
 };
+
+// The row vectors (groups of four slots) of phi that the search reads in a
+// row of the given track, and whether it reads them doubled.
+enum class Stored { kNo, kPlain, kDoubled };
+constexpr Stored StoredVector(int track, int vector) {
+  const int column_track = vector < 6 ? vector / 2 : 3;
+  switch (track) {
+    case 0:
+      return column_track == 0 ? Stored::kNo : column_track == 1 ? Stored::kDoubled : Stored::kPlain;
+    case 1:
+      return column_track >= 2 ? Stored::kPlain : Stored::kNo;
+    case 2:
+      return column_track == 2 ? Stored::kNo : column_track == 3 ? Stored::kDoubled : Stored::kPlain;
+    default:
+      return column_track <= 1 ? Stored::kPlain : Stored::kNo;
+  }
+}
+
+struct PhiRow {
+  Float4 lanes[kRowLanes];  // unsigned sums, in slot order
+};
+
+// The row of position i from the row of position i + 1 (below): see
+// ComputeSearchTerms. Slot k < 32 follows from slot k + 8 below; slots 32 to
+// 38 (residue 4) from slots 1 to 7 (residue 0, one index on), slot 39 from
+// nothing.
+[[gnu::always_inline]] inline void NextRow(PhiRow& row, float newest, const Float4* reversed_h) {
+  const Float4 scale = Broadcast(newest);
+  const Float4 zero = {};
+  const Float4 residue4_low = __builtin_shufflevector(row.lanes[0], row.lanes[1], 1, 2, 3, 4);
+  const Float4 residue4_high = __builtin_shufflevector(row.lanes[1], zero, 1, 2, 3, 4);
+  for (int q = 0; q < kRowLanes - 2; ++q) row.lanes[q] = row.lanes[q + 2] + scale * reversed_h[q];
+  row.lanes[kRowLanes - 2] = residue4_low + scale * reversed_h[kRowLanes - 2];
+  row.lanes[kRowLanes - 1] = residue4_high + scale * reversed_h[kRowLanes - 1];
+}
+
+template <int kTrack>
+[[gnu::always_inline]] inline void StoreRow(const PhiRow& row, int row_sign, const Int4* slot_signs, float* out) {
+  const Int4 row_signs = {row_sign, row_sign, row_sign, row_sign};
+  for (int q = 0; q < kRowLanes; ++q) {
+    const Stored stored = StoredVector(kTrack, q);
+    if (stored == Stored::kNo) continue;
+    Float4 lanes = FlipSigns(row.lanes[q], row_signs ^ slot_signs[q]);
+    if (stored == Stored::kDoubled) lanes = 2.0f * lanes;
+    Store4(out + kLanes * q, lanes);
+  }
+}
 
 void ComputeSearchTerms(const float* target, const float* h, SearchTerms& terms) {
   // d = H^T x, the backward-filtered target; its sign at each position is
   // the sign a pulse there gets.
   float backward[L];
   BackwardFilter(target, h, backward);
-  for (int n = 0; n < L; ++n) terms.sign[n] = backward[n] >= 0.0f ? 1.0f : -1.0f;
+  int sign_bit[L];
+  for (int n = 0; n < L; ++n) {
+    terms.positive[n] = backward[n] >= 0.0f;
+    sign_bit[n] = terms.positive[n] ? 0 : INT_MIN;
+  }
   // phi[i][j] = sum over m < L - max(i, j) of h[m] h[m + |i - j|] for
   // positions i and j, summed in ascending m. Each row is the row below it
   // shifted by one position plus one more term, h[L - 1 - i] h[L - 1 - j],
   // the last of every sum: so the rows are built from the last upwards.
   // The working rows are in track order, where the position after 5 i + r
   // is slot i of residue r + 1, or slot i + 1 of residue 0 after residue 4
-  // (none after the last): every shift is a contiguous read.
-  float reversed_h[L], slot_sign[L];
+  // (none after the last): every shift is a whole lane or one shuffle.
+  float reversed_h[L];
+  int slot_sign_bit[L];
   for (int k = 0; k < L; ++k) {
     const int position = PositionOfSlot(k);
     reversed_h[k] = h[L - 1 - position];
-    slot_sign[k] = terms.sign[position];
+    slot_sign_bit[k] = sign_bit[position];
     terms.d[k] = std::fabs(backward[position]);
   }
-  constexpr int kLastResidue = (kResidues - 1) * kPerResidue;
-  float below[L] = {}, row[L];  // unsigned sums
-  for (int i = L - 1; i >= 0; --i) {
-    const float newest = h[L - 1 - i];
-    for (int k = 0; k < kLastResidue; ++k) row[k] = below[k + kPerResidue] + newest * reversed_h[k];
-    for (int j = 0; j < kPerResidue; ++j) {
-      const float after = j + 1 < kPerResidue ? below[j + 1] : 0.0f;
-      row[kLastResidue + j] = after + newest * reversed_h[kLastResidue + j];
-    }
-    const float row_sign = terms.sign[i];
-    float* out = terms.phi[(i % kResidues) * kPerResidue + i / kResidues].data();
-    for (int k = 0; k < L; ++k) out[k] = row[k] * row_sign * slot_sign[k];
-    std::copy(row, row + L, below);
+  Float4 reversed_lanes[kRowLanes];
+  Int4 slot_signs[kRowLanes];
+  std::memcpy(reversed_lanes, reversed_h, sizeof reversed_lanes);
+  std::memcpy(slot_signs, slot_sign_bit, sizeof slot_signs);
+  PhiRow row{};
+  // Positions 5 g + 4 down to 5 g, whose residues give their tracks.
+  for (int g = kPerResidue - 1; g >= 0; --g) {
+    const int first = kResidues * g;
+    auto step = [&]<int kResidue>() {
+      constexpr int kTrack = kResidue < 3 ? kResidue : 3;
+      const int i = first + kResidue;
+      NextRow(row, h[L - 1 - i], reversed_lanes);
+      StoreRow<kTrack>(row, sign_bit[i], slot_signs, terms.phi[kResidue * kPerResidue + g].data());
+    };
+    step.template operator()<4>();
+    step.template operator()<3>();
+    step.template operator()<2>();
+    step.template operator()<1>();
+    step.template operator()<0>();
   }
-  for (int k = 0; k < L; ++k) terms.diagonal[k] = terms.phi[k][k];
+  // The diagonal's sums, phi[i][i] whatever the sign: the same chain of
+  // adds as the rows' own slots.
+  float diagonal = 0.0f;
+  for (int m = 0; m < L; ++m) {
+    diagonal = diagonal + h[m] * h[m];
+    const int position = L - 1 - m;
+    terms.diagonal[(position % kResidues) * kPerResidue + position / kResidues] = diagonal;
+  }
 }
 
 // A candidate's correlation with the target and its filtered energy; the
@@ -87,79 +184,117 @@ struct Candidate {
   }
 };
 
-// The kKeptPairs best pulse pairs on tracks a and b, best first. Pairs
-// are ranked by correlation^2 / energy; a pair no better than the worst kept
-// one costs a single comparison.
-std::array<Candidate, kKeptPairs> BestPairs(const SearchTerms& terms, int a, int b) {
+// The kKeptPairs best pulse pairs on tracks a and b, best first, ranked by
+// correlation^2 / energy, the earlier (a major, b minor) of equal scores
+// first; a pair is kept only if its score beats -1, which every score but
+// NaN does. Unfilled places have correlation -1.
+template <int a, int b>
+std::array<Candidate, kKeptPairs> BestPairs(const SearchTerms& terms) {
+  constexpr int kCountA = kTrackPositions[a], kCountB = kTrackPositions[b];
+  constexpr int kRowVectors = kCountB / kLanes;
+  constexpr int kVectors = kCountA * kRowVectors;
+  constexpr int first_a = kTrackStart[a], first_b = kTrackStart[b];
+  // Every pair's score side by side, in the order the pairs are ranked.
+  float correlation[kVectors * kLanes], energy[kVectors * kLanes];
+  Float4 score[kVectors];
+  const Float4 tiny = Broadcast(1e-12f);
+  const Float4 never = Broadcast(-std::numeric_limits<float>::infinity());
+  for (int ia = 0; ia < kCountA; ++ia) {
+    const int ka = first_a + ia;
+    const float* row_a = terms.phi[ka].data() + first_b;  // doubled
+    const Float4 d_a = Broadcast(terms.d[ka]), diagonal_a = Broadcast(terms.diagonal[ka]);
+    for (int v = 0; v < kRowVectors; ++v) {
+      const int kb = first_b + kLanes * v;
+      const Float4 pair_correlation = d_a + Load4(terms.d.data() + kb);
+      const Float4 pair_energy = diagonal_a + Load4(terms.diagonal.data() + kb) + Load4(row_a + kLanes * v);
+      const Float4 bounded = pair_energy < tiny ? tiny : pair_energy;
+      const Float4 pair_score = pair_correlation * pair_correlation / bounded;
+      const int slot = ia * kRowVectors + v;
+      Store4(correlation + kLanes * slot, pair_correlation);
+      Store4(energy + kLanes * slot, pair_energy);
+      score[slot] = pair_score == pair_score ? pair_score : never;
+    }
+  }
+  // The best left, then the first pair with that score, three times over.
   std::array<Candidate, kKeptPairs> kept{};
-  std::array<float, kKeptPairs> kept_score;
-  kept_score.fill(-1.0f);  // below any real pair
   for (auto& candidate : kept) candidate.correlation = -1.0f;
-  const int first_b = kTrackStart[b];
-  for (int ia = 0; ia < kTrackPositions[a]; ++ia) {
-    const int ka = kTrackStart[a] + ia;
-    const float* row_a = terms.phi[ka].data() + first_b;
-    // The row's scores side by side, then the rare ones worth keeping.
-    float correlation[kMaxTrackPositions], energy[kMaxTrackPositions], score[kMaxTrackPositions];
-    for (int ib = 0; ib < kTrackPositions[b]; ++ib) {
-      correlation[ib] = terms.d[ka] + terms.d[first_b + ib];
-      energy[ib] = terms.diagonal[ka] + terms.diagonal[first_b + ib] + 2.0f * row_a[ib];
-      score[ib] = correlation[ib] * correlation[ib] / std::max(energy[ib], 1e-12f);
-    }
-    for (int ib = 0; ib < kTrackPositions[b]; ++ib) {
-      if (!(score[ib] > kept_score.back())) continue;
-      Candidate pair;
-      pair.index[a] = ia;
-      pair.index[b] = ib;
-      pair.correlation = correlation[ib];
-      pair.energy = energy[ib];
-      InsertAmongBest(kept_score, kept, score[ib], pair);
-    }
+  for (Candidate& candidate : kept) {
+    Float4 best = score[0];
+    for (int v = 1; v < kVectors; ++v) best = best > score[v] ? best : score[v];
+    const Float4 half = __builtin_shufflevector(best, best, 2, 3, 0, 1);
+    best = best > half ? best : half;
+    const Float4 quarter = __builtin_shufflevector(best, best, 1, 0, 3, 2);
+    best = best > quarter ? best : quarter;
+    if (!(best[0] > -1.0f)) break;
+    int v = 0;
+    while (!AnyLane(score[v] == best)) ++v;
+    int lane = 0;
+    while (!(score[v][lane] == best[0])) ++lane;
+    score[v][lane] = never[0];
+    const int pair = kLanes * v + lane;
+    candidate.index[a] = pair / kCountB;
+    candidate.index[b] = pair % kCountB;
+    candidate.correlation = correlation[pair];
+    candidate.energy = energy[pair];
   }
   return kept;
 }
 
 // Completes a pair on tracks a and b with every pulse pair of tracks c and
 // d, and updates best with any better result.
-void CompletePair(const SearchTerms& terms, const Candidate& pair, int a, int b, int c, int d, Candidate& best) {
-  const int ka = kTrackStart[a] + pair.index[a];
-  const int kb = kTrackStart[b] + pair.index[b];
-  const int first_c = kTrackStart[c], first_d = kTrackStart[d];
-  const int count_d = kTrackPositions[d];
-  const float* row_a = terms.phi[ka].data();
-  const float* row_b = terms.phi[kb].data();
-  float cross_d[kMaxTrackPositions];
-  for (int id = 0; id < count_d; ++id) {
-    const int kd = first_d + id;
-    cross_d[id] = terms.diagonal[kd] + 2.0f * (row_a[kd] + row_b[kd]);
+template <int a, int b, int c, int d>
+void CompletePair(const SearchTerms& terms, const Candidate& pair, Candidate& best) {
+  constexpr int kCountC = kTrackPositions[c], kVectorsD = kTrackPositions[d] / kLanes;
+  constexpr int first_c = kTrackStart[c], first_d = kTrackStart[d];
+  const float* row_a = terms.phi[kTrackStart[a] + pair.index[a]].data();
+  const float* row_b = terms.phi[kTrackStart[b] + pair.index[b]].data();
+  Float4 d_d[kVectorsD], cross_d[kVectorsD];
+  for (int v = 0; v < kVectorsD; ++v) {
+    const int kd = first_d + kLanes * v;
+    d_d[v] = Load4(terms.d.data() + kd);
+    cross_d[v] = Load4(terms.diagonal.data() + kd) + 2.0f * (Load4(row_a + kd) + Load4(row_b + kd));
   }
-  for (int ic = 0; ic < kTrackPositions[c]; ++ic) {
-    const int kc = first_c + ic;
-    const float correlation_c = pair.correlation + terms.d[kc];
-    const float energy_c = pair.energy + terms.diagonal[kc] + 2.0f * (row_a[kc] + row_b[kc]);
-    const float* row_c = terms.phi[kc].data() + first_d;
+  float correlation_c[kCountC], energy_c[kCountC];
+  for (int v = 0; v < kCountC / kLanes; ++v) {
+    const int kc = first_c + kLanes * v;
+    Store4(correlation_c + kLanes * v, Broadcast(pair.correlation) + Load4(terms.d.data() + kc));
+    Store4(energy_c + kLanes * v, Broadcast(pair.energy) + Load4(terms.diagonal.data() + kc) +
+                                      2.0f * (Load4(row_a + kc) + Load4(row_b + kc)));
+  }
+  for (int ic = 0; ic < kCountC; ++ic) {
+    const float* row_c = terms.phi[first_c + ic].data() + first_d;  // doubled
     // The row's candidates side by side; the best one so far is seldom
     // beaten, and a row where none beats it leaves it as it is.
-    float correlation[kMaxTrackPositions], energy[kMaxTrackPositions];
-    for (int id = 0; id < count_d; ++id) {
-      correlation[id] = correlation_c + terms.d[first_d + id];
-      energy[id] = energy_c + cross_d[id] + 2.0f * row_c[id];
+    Float4 correlation[kVectorsD], energy[kVectorsD];
+    const Float4 best_energy = Broadcast(best.energy);
+    const Float4 best_square = Broadcast(best.correlation * best.correlation);
+    Int4 beaten = {};
+    for (int v = 0; v < kVectorsD; ++v) {
+      correlation[v] = Broadcast(correlation_c[ic]) + d_d[v];
+      energy[v] = Broadcast(energy_c[ic]) + cross_d[v] + Load4(row_c + kLanes * v);
+      beaten |= correlation[v] * correlation[v] * best_energy > best_square * energy[v];
     }
-    const float best_square = best.correlation * best.correlation;
-    int beaten = 0;
-    for (int id = 0; id < count_d; ++id) {
-      beaten |= correlation[id] * correlation[id] * best.energy > best_square * energy[id];
-    }
-    if (!beaten) continue;
-    for (int id = 0; id < count_d; ++id) {
-      if (best.BeatenBy(correlation[id], energy[id])) {
+    if (!AnyLane(beaten)) continue;
+    for (int id = 0; id < kVectorsD * kLanes; ++id) {
+      const float candidate_correlation = correlation[id / kLanes][id % kLanes];
+      const float candidate_energy = energy[id / kLanes][id % kLanes];
+      if (best.BeatenBy(candidate_correlation, candidate_energy)) {
         best.index = pair.index;
         best.index[c] = ic;
         best.index[d] = id;
-        best.correlation = correlation[id];
-        best.energy = energy[id];
+        best.correlation = candidate_correlation;
+        best.energy = candidate_energy;
       }
     }
+  }
+}
+
+// The best pairs of tracks a and b, each completed over tracks c and d.
+template <int a, int b, int c, int d>
+void SearchDepthFirst(const SearchTerms& terms, Candidate& best) {
+  for (const Candidate& pair : BestPairs<a, b>(terms)) {
+    if (pair.correlation < 0.0f) continue;
+    CompletePair<a, b, c, d>(terms, pair, best);
   }
 }
 
@@ -172,18 +307,13 @@ FixedChoice SearchFixedCodebook(const float* target, const float* h) {
   // pair of the other two; then the same with the roles of the halves
   // swapped. This evaluates about a tenth of the codebook and rarely
   // misses its best entry by much.
-  constexpr int kOrders[][kPulses] = {{0, 1, 2, 3}, {2, 3, 0, 1}};
   Candidate best;
   best.correlation = 0.0f;
-  for (const auto& order : kOrders) {
-    for (const Candidate& pair : BestPairs(terms, order[0], order[1])) {
-      if (pair.correlation < 0.0f) continue;
-      CompletePair(terms, pair, order[0], order[1], order[2], order[3], best);
-    }
-  }
+  SearchDepthFirst<0, 1, 2, 3>(terms, best);
+  SearchDepthFirst<2, 3, 0, 1>(terms, best);
   FixedChoice choice{EncodePulsePositions(best.index), 0};
   for (int k = 0; k < kPulses; ++k) {
-    if (terms.sign[PulsePosition(k, best.index[k])] > 0.0f) choice.sign_code |= 1u << k;
+    if (terms.positive[PulsePosition(k, best.index[k])]) choice.sign_code |= 1u << k;
   }
   return choice;
 }
