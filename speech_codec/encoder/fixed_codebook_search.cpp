@@ -1,6 +1,7 @@
 #include "encoder/fixed_codebook_search.h"
 
 #include <array>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "common/algebraic_codebook.h"
 #include "common/float_lanes.h"
+#include "encoder/float_lane_memory.h"
 #include "encoder/pitch_search.h"
 
 namespace speech_codec {
@@ -29,6 +31,16 @@ constexpr int kTrackStart[kPulses] = {0, 8, 16, 24};
 static_assert(kTrackStart[3] + kTrackPositions[3] == L);
 
 constexpr int PositionOfSlot(int slot) { return kResidues * (slot % kPerResidue) + slot / kPerResidue; }
+constexpr auto kSlotPositions = [] {
+  std::array<int, L> positions{};
+  for (int k = 0; k < L; ++k) positions[k] = PositionOfSlot(k);
+  return positions;
+}();
+constexpr auto kPositionSlots = [] {
+  std::array<int, L> slots{};
+  for (int k = 0; k < L; ++k) slots[PositionOfSlot(k)] = k;
+  return slots;
+}();
 
 // Every track starts and ends on a whole group of four slots, so the
 // search runs over lanes of four with no remainder.
@@ -37,22 +49,24 @@ constexpr int kLanes = 4;
 constexpr int kRowLanes = L / kLanes;  // 10
 static_assert(kTrackStart[1] % kLanes == 0 && kTrackStart[2] % kLanes == 0 && kTrackStart[3] % kLanes == 0);
 
-Float4 Load4(const float* from) {
-  Float4 lanes;
-  std::memcpy(&lanes, from, sizeof lanes);
-  return lanes;
-}
-
-void Store4(float* to, Float4 lanes) { std::memcpy(to, &lanes, sizeof lanes); }
-
-Float4 Broadcast(float value) { return Float4{value, value, value, value}; }
-
 // Whether any lane of a comparison's result is set: the two halves folded.
 bool AnyLane(Int4 mask) {
   using Halves = long long __attribute__((vector_size(16)));
   const Halves halves = reinterpret_cast<Halves>(mask);
   return (halves[0] | halves[1]) != 0;
 }
+
+Float4 Max(Float4 x, Float4 y) { return x > y ? x : y; }
+
+// Bit 4 v + l set when lane l of mask v is: the lanes of four comparisons
+// folded into one word.
+unsigned GroupBits(Int4 mask0, Int4 mask1, Int4 mask2, Int4 mask3) {
+  const Int4 bits = (mask0 & Int4{1, 2, 4, 8}) | (mask1 & Int4{16, 32, 64, 128}) |
+                    (mask2 & Int4{256, 512, 1024, 2048}) | (mask3 & Int4{4096, 8192, 16384, 32768});
+  const Int4 halves = bits | __builtin_shufflevector(bits, bits, 2, 3, 0, 1);
+  return static_cast<unsigned>((halves | __builtin_shufflevector(halves, halves, 1, 0, 3, 2))[0]);
+}
+constexpr int kGroupVectors = 4;
 
 // Turning a float's sign bit is what multiplying it by -1 does to every
 // number, and the search compares no NaN in a way its sign could change.
@@ -62,13 +76,13 @@ Float4 FlipSigns(Float4 lanes, Int4 sign_bits) { return reinterpret_cast<Float4>
 // and the correlations of the impulse response, both with the pre-selected
 // signs folded in, so that every candidate's correlation is a plain sum.
 struct SearchTerms {
-  std::array<float, L> d{};  // by slot
+  std::array<float, L> d;  // by slot
   // By slot and slot. A row holds only the columns of the tracks the
   // search pairs its track with; the blocks of track 0 with track 1 and of
   // track 2 with track 3, only ever read doubled, hold the doubled values.
   std::array<std::array<float, L>, L> phi;
-  std::array<float, L> diagonal{};  // phi[k][k]
-  std::array<bool, L> positive{};   // by position: the sign a pulse there gets
+  std::array<float, L> diagonal;  // phi[k][k]
+  std::array<bool, L> positive;   // by position: the sign a pulse there gets
 };
 
 // The row vectors (groups of four slots) of phi that the search reads in a
@@ -98,9 +112,8 @@ struct PhiRow {
 // nothing.
 [[gnu::always_inline]] inline void NextRow(PhiRow& row, float newest, const Float4* reversed_h) {
   const Float4 scale = Broadcast(newest);
-  const Float4 zero = {};
-  const Float4 residue4_low = __builtin_shufflevector(row.lanes[0], row.lanes[1], 1, 2, 3, 4);
-  const Float4 residue4_high = __builtin_shufflevector(row.lanes[1], zero, 1, 2, 3, 4);
+  const Float4 residue4_low = MoveOn(row.lanes[0], row.lanes[1]);
+  const Float4 residue4_high = MoveOn(row.lanes[1], Float4{});
   for (int q = 0; q < kRowLanes - 2; ++q) row.lanes[q] = row.lanes[q + 2] + scale * reversed_h[q];
   row.lanes[kRowLanes - 2] = residue4_low + scale * reversed_h[kRowLanes - 2];
   row.lanes[kRowLanes - 1] = residue4_high + scale * reversed_h[kRowLanes - 1];
@@ -138,7 +151,7 @@ void ComputeSearchTerms(const float* target, const float* h, SearchTerms& terms)
   float reversed_h[L];
   int slot_sign_bit[L];
   for (int k = 0; k < L; ++k) {
-    const int position = PositionOfSlot(k);
+    const int position = kSlotPositions[k];
     reversed_h[k] = h[L - 1 - position];
     slot_sign_bit[k] = sign_bit[position];
     terms.d[k] = std::fabs(backward[position]);
@@ -168,8 +181,7 @@ void ComputeSearchTerms(const float* target, const float* h, SearchTerms& terms)
   float diagonal = 0.0f;
   for (int m = 0; m < L; ++m) {
     diagonal = diagonal + h[m] * h[m];
-    const int position = L - 1 - m;
-    terms.diagonal[(position % kResidues) * kPerResidue + position / kResidues] = diagonal;
+    terms.diagonal[kPositionSlots[L - 1 - m]] = diagonal;
   }
 }
 
@@ -193,12 +205,12 @@ std::array<Candidate, kKeptPairs> BestPairs(const SearchTerms& terms) {
   constexpr int kCountA = kTrackPositions[a], kCountB = kTrackPositions[b];
   constexpr int kRowVectors = kCountB / kLanes;
   constexpr int kVectors = kCountA * kRowVectors;
+  static_assert(kVectors % (kGroupVectors * kGroupVectors) == 0);
   constexpr int first_a = kTrackStart[a], first_b = kTrackStart[b];
   // Every pair's score side by side, in the order the pairs are ranked.
   float correlation[kVectors * kLanes], energy[kVectors * kLanes];
   Float4 score[kVectors];
   const Float4 tiny = Broadcast(1e-12f);
-  const Float4 never = Broadcast(-std::numeric_limits<float>::infinity());
   for (int ia = 0; ia < kCountA; ++ia) {
     const int ka = first_a + ia;
     const float* row_a = terms.phi[ka].data() + first_b;  // doubled
@@ -208,30 +220,48 @@ std::array<Candidate, kKeptPairs> BestPairs(const SearchTerms& terms) {
       const Float4 pair_correlation = d_a + Load4(terms.d.data() + kb);
       const Float4 pair_energy = diagonal_a + Load4(terms.diagonal.data() + kb) + Load4(row_a + kLanes * v);
       const Float4 bounded = pair_energy < tiny ? tiny : pair_energy;
-      const Float4 pair_score = pair_correlation * pair_correlation / bounded;
       const int slot = ia * kRowVectors + v;
       Store4(correlation + kLanes * slot, pair_correlation);
       Store4(energy + kLanes * slot, pair_energy);
-      score[slot] = pair_score == pair_score ? pair_score : never;
+      score[slot] = pair_correlation * pair_correlation / bounded;
     }
   }
   // The best left, then the first pair with that score, three times over.
+  // Each group of four vectors keeps its lanes' maxima, so that taking a
+  // pair out rescans only its group. The maxima start below every score
+  // and take a lane only when it is higher, so NaN scores are never picked.
+  constexpr int kGroups = kVectors / kGroupVectors;
+  const Float4 never = Broadcast(-std::numeric_limits<float>::infinity());
+  Float4 group_best[kGroups];
+  auto rescan = [&](int group) {
+    Float4 highest = never;
+    for (int v = 0; v < kGroupVectors; ++v) highest = Max(score[kGroupVectors * group + v], highest);
+    group_best[group] = highest;
+  };
+  for (int group = 0; group < kGroups; ++group) rescan(group);
   std::array<Candidate, kKeptPairs> kept{};
   for (auto& candidate : kept) candidate.correlation = -1.0f;
   for (Candidate& candidate : kept) {
-    Float4 best = score[0];
-    for (int v = 1; v < kVectors; ++v) best = best > score[v] ? best : score[v];
-    const Float4 half = __builtin_shufflevector(best, best, 2, 3, 0, 1);
-    best = best > half ? best : half;
-    const Float4 quarter = __builtin_shufflevector(best, best, 1, 0, 3, 2);
-    best = best > quarter ? best : quarter;
+    Float4 best = group_best[0];
+    for (int group = 1; group < kGroups; ++group) best = Max(best, group_best[group]);
+    best = Max(best, __builtin_shufflevector(best, best, 2, 3, 0, 1));
+    best = Max(best, __builtin_shufflevector(best, best, 1, 0, 3, 2));
     if (!(best[0] > -1.0f)) break;
-    int v = 0;
-    while (!AnyLane(score[v] == best)) ++v;
-    int lane = 0;
-    while (!(score[v][lane] == best[0])) ++lane;
-    score[v][lane] = never[0];
-    const int pair = kLanes * v + lane;
+    // The first group, then the first pair in it, with the best score.
+    unsigned groups_with_best = 0;
+    for (int group = 0; group < kGroups; group += kGroupVectors) {
+      const Float4* highest = group_best + group;
+      groups_with_best |= GroupBits(highest[0] == best, highest[1] == best, highest[2] == best, highest[3] == best)
+                          << (kLanes * group);
+    }
+    const int group = std::countr_zero(groups_with_best) / kLanes;
+    const Float4* lanes = score + kGroupVectors * group;
+    const int pair = kGroupVectors * kLanes * group +
+                     std::countr_zero(GroupBits(lanes[0] == best, lanes[1] == best, lanes[2] == best, lanes[3] == best));
+    // Out of the running, written as a whole vector for the rescan to read.
+    const Int4 lane_index = {0, 1, 2, 3};
+    score[pair / kLanes] = lane_index == pair % kLanes ? never : score[pair / kLanes];
+    rescan(group);
     candidate.index[a] = pair / kCountB;
     candidate.index[b] = pair % kCountB;
     candidate.correlation = correlation[pair];
@@ -245,6 +275,7 @@ std::array<Candidate, kKeptPairs> BestPairs(const SearchTerms& terms) {
 template <int a, int b, int c, int d>
 void CompletePair(const SearchTerms& terms, const Candidate& pair, Candidate& best) {
   constexpr int kCountC = kTrackPositions[c], kVectorsD = kTrackPositions[d] / kLanes;
+  static_assert(kVectorsD <= kGroupVectors);
   constexpr int first_c = kTrackStart[c], first_d = kTrackStart[d];
   const float* row_a = terms.phi[kTrackStart[a] + pair.index[a]].data();
   const float* row_b = terms.phi[kTrackStart[b] + pair.index[b]].data();
@@ -268,17 +299,21 @@ void CompletePair(const SearchTerms& terms, const Candidate& pair, Candidate& be
     Float4 correlation[kVectorsD], energy[kVectorsD];
     const Float4 best_energy = Broadcast(best.energy);
     const Float4 best_square = Broadcast(best.correlation * best.correlation);
-    Int4 beaten = {};
+    Int4 beats[kGroupVectors] = {}, beaten = {};
     for (int v = 0; v < kVectorsD; ++v) {
       correlation[v] = Broadcast(correlation_c[ic]) + d_d[v];
       energy[v] = Broadcast(energy_c[ic]) + cross_d[v] + Load4(row_c + kLanes * v);
-      beaten |= correlation[v] * correlation[v] * best_energy > best_square * energy[v];
+      beats[v] = correlation[v] * correlation[v] * best_energy > best_square * energy[v];
+      beaten |= beats[v];
     }
     if (!AnyLane(beaten)) continue;
-    for (int id = 0; id < kVectorsD * kLanes; ++id) {
+    // The first candidate that beats the best so far takes its place; the
+    // ones after it are compared with the new best.
+    const int first = std::countr_zero(GroupBits(beats[0], beats[1], beats[2], beats[3]));
+    for (int id = first; id < kVectorsD * kLanes; ++id) {
       const float candidate_correlation = correlation[id / kLanes][id % kLanes];
       const float candidate_energy = energy[id / kLanes][id % kLanes];
-      if (best.BeatenBy(candidate_correlation, candidate_energy)) {
+      if (id == first || best.BeatenBy(candidate_correlation, candidate_energy)) {
         best.index = pair.index;
         best.index[c] = ic;
         best.index[d] = id;
