@@ -11,6 +11,7 @@
 #include "common/float_lanes.h"
 #include "common/pitch_lag.h"
 #include "encoder/best_candidates.h"
+#include "encoder/float_lane_memory.h"
 
 namespace speech_codec {
 namespace {
@@ -30,8 +31,6 @@ constexpr int kMaxOpenLoopLength = kFrameSamples;
 // the slots read speech in ascending order; the last lanes, past the
 // shortest lag, are scored and left unused.
 constexpr int kOpenLoopVectors = (kOpenLoopLags + 3) / 4;
-
-Float4 Broadcast(float x) { return Float4{x, x, x, x}; }
 
 Float4 LoadLanes(const float* values) {
   Float4 lanes;
@@ -287,35 +286,37 @@ int OpenLoopPitch(const float* weighted_speech, int length) {
 
 void BackwardFilter(const float* target, const float* h, float* backward) {
   // Every output's sum grows by one term of h at a time, so each runs over
-  // m in ascending order while the outputs side by side in the inner loop
-  // run four at a time. Zeros after the target let every pass cover all
-  // outputs: the terms beyond the subframe add nothing.
+  // m in ascending order while the outputs, four to a lane group, stay in
+  // registers. Zeros after the target let every pass cover all outputs:
+  // the terms beyond the subframe add nothing.
   constexpr int L = kSubframeSamples;
+  constexpr int kGroups = L / 4;
   float padded[2 * L] = {};
   std::copy(target, target + L, padded);
-  float sum[L] = {};
+  Float4 sum[kGroups] = {};
   for (int m = 0; m < L; ++m) {
-    const float response = h[m];
-    for (int n = 0; n < L; ++n) sum[n] += padded[n + m] * response;
+    const Float4 response = Broadcast(h[m]);
+    for (int g = 0; g < kGroups; ++g) sum[g] += Load4(padded + 4 * g + m) * response;
   }
-  std::copy(sum, sum + L, backward);
+  std::memcpy(backward, sum, sizeof sum);
 }
 
 void ConvolveSubframe(const float* x, const float* h, float* y) {
   // Every output's sum grows by one input sample at a time, so each runs
-  // over k in ascending order while the outputs side by side in the inner
-  // loop run four at a time. Zeros before the response let every pass
-  // cover all outputs: the terms before an output's own k add nothing.
+  // over k in ascending order while the outputs, four to a lane group, stay
+  // in registers. Zeros before the response let every pass cover all
+  // outputs: the terms before an output's own k add nothing.
   constexpr int L = kSubframeSamples;
+  constexpr int kGroups = L / 4;
   float padded[2 * L] = {};
   std::copy(h, h + L, padded + L);
-  float sum[L] = {};
+  Float4 sum[kGroups] = {};
   for (int k = 0; k < L; ++k) {
-    const float input = x[k];
+    const Float4 input = Broadcast(x[k]);
     const float* response = padded + L - k;
-    for (int n = 0; n < L; ++n) sum[n] += input * response[n];
+    for (int g = 0; g < kGroups; ++g) sum[g] += input * Load4(response + 4 * g);
   }
-  std::copy(sum, sum + L, y);
+  std::memcpy(y, sum, sizeof sum);
 }
 
 AdaptiveChoice SearchAdaptiveCodebook(float* excitation, const float* target, const float* impulse_response,
