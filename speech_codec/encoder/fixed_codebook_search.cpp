@@ -9,7 +9,7 @@
 
 #include "common/algebraic_codebook.h"
 #include "common/float_lanes.h"
-#include "encoder/float_lane_memory.h"
+#include "encoder/lane_operations.h"
 #include "encoder/pitch_search.h"
 
 namespace speech_codec {
@@ -44,17 +44,9 @@ constexpr auto kPositionSlots = [] {
 
 // Every track starts and ends on a whole group of four slots, so the
 // search runs over lanes of four with no remainder.
-using Int4 = int __attribute__((vector_size(16)));
 constexpr int kLanes = 4;
 constexpr int kRowLanes = L / kLanes;  // 10
 static_assert(kTrackStart[1] % kLanes == 0 && kTrackStart[2] % kLanes == 0 && kTrackStart[3] % kLanes == 0);
-
-// Whether any lane of a comparison's result is set: the two halves folded.
-bool AnyLane(Int4 mask) {
-  using Halves = long long __attribute__((vector_size(16)));
-  const Halves halves = reinterpret_cast<Halves>(mask);
-  return (halves[0] | halves[1]) != 0;
-}
 
 Float4 Max(Float4 x, Float4 y) { return x > y ? x : y; }
 

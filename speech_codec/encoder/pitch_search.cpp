@@ -11,7 +11,7 @@
 #include "common/float_lanes.h"
 #include "common/pitch_lag.h"
 #include "encoder/best_candidates.h"
-#include "encoder/float_lane_memory.h"
+#include "encoder/lane_operations.h"
 
 namespace speech_codec {
 namespace {
