@@ -291,8 +291,9 @@ void BackwardFilter(const float* target, const float* h, float* backward) {
   // the terms beyond the subframe add nothing.
   constexpr int L = kSubframeSamples;
   constexpr int kGroups = L / 4;
-  float padded[2 * L] = {};
+  float padded[2 * L];
   std::copy(target, target + L, padded);
+  std::fill(padded + L, padded + 2 * L, 0.0f);
   Float4 sum[kGroups] = {};
   for (int m = 0; m < L; ++m) {
     const Float4 response = Broadcast(h[m]);
@@ -308,7 +309,8 @@ void ConvolveSubframe(const float* x, const float* h, float* y) {
   // outputs: the terms before an output's own k add nothing.
   constexpr int L = kSubframeSamples;
   constexpr int kGroups = L / 4;
-  float padded[2 * L] = {};
+  float padded[2 * L];
+  std::fill(padded, padded + L, 0.0f);
   std::copy(h, h + L, padded + L);
   Float4 sum[kGroups] = {};
   for (int k = 0; k < L; ++k) {
