@@ -1,11 +1,13 @@
 #include "encoder/encoder_core.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "common/algebraic_codebook.h"
 #include "common/gain_limits.h"
 #include "common/pitch_lag.h"
 #include "encoder/fixed_codebook_search.h"
+#include "encoder/lane_operations.h"
 #include "encoder/lsf_quantisation.h"
 #include "encoder/pitch_search.h"
 
@@ -122,14 +124,20 @@ void EncoderCore::EncodeSubframe(int s, const float* speech, const LpcCoefficien
   float fixed_vector[L], filtered_fixed[L];
   BuildFixedVector(fixed.position_code, fixed.sign_code, whole_lag, sharpening, fixed_vector);
   // The sharpened vector through the impulse response is the four pulses
-  // through the sharpened response: four shifted copies of it.
-  std::fill(filtered_fixed, filtered_fixed + L, 0.0f);
+  // through the sharpened response: four shifted copies of it. Zeros before
+  // the response let each copy cover the whole subframe in lanes: they add
+  // signed zeros to sums that are never -0, which leaves them as they are.
+  float padded_impulse[2 * L];
+  std::fill(padded_impulse, padded_impulse + L, 0.0f);
+  std::copy(sharpened_impulse, sharpened_impulse + L, padded_impulse + L);
+  Float4 filtered_lanes[L / 4] = {};
   const std::array<int, kPulses> positions = DecodePulsePositions(fixed.position_code);
   for (int k = 0; k < kPulses; ++k) {
-    const int position = positions[k];
-    const float sign = (fixed.sign_code >> k) & 1u ? 1.0f : -1.0f;
-    for (int n = position; n < L; ++n) filtered_fixed[n] += sign * sharpened_impulse[n - position];
+    const Float4 sign = Broadcast((fixed.sign_code >> k) & 1u ? 1.0f : -1.0f);
+    const float* shifted = padded_impulse + L - positions[k];
+    for (int g = 0; g < L / 4; ++g) filtered_lanes[g] += sign * Load4(shifted + 4 * g);
   }
+  std::memcpy(filtered_fixed, filtered_lanes, sizeof filtered_lanes);
 
   // Gains.
   float code_energy = 0.0f;
