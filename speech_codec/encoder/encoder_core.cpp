@@ -135,6 +135,7 @@ void EncoderCore::EncodeSubframe(int s, const float* speech, const LpcCoefficien
   for (int k = 0; k < kPulses; ++k) {
     const Float4 sign = Broadcast((fixed.sign_code >> k) & 1u ? 1.0f : -1.0f);
     const float* shifted = padded_impulse + L - positions[k];
+    #pragma GCC unroll 16
     for (int g = 0; g < L / 4; ++g) filtered_lanes[g] += sign * Load4(shifted + 4 * g);
   }
   std::memcpy(filtered_fixed, filtered_lanes, sizeof filtered_lanes);

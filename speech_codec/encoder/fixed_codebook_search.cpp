@@ -4,8 +4,10 @@
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "common/algebraic_codebook.h"
 #include "common/float_lanes.h"
@@ -48,7 +50,46 @@ constexpr int kLanes = 4;
 constexpr int kRowLanes = L / kLanes;  // 10
 static_assert(kTrackStart[1] % kLanes == 0 && kTrackStart[2] % kLanes == 0 && kTrackStart[3] % kLanes == 0);
 
+// Lane by lane x > y ? x : y, and x < y ? x : y: y wherever either is NaN.
+// Written as selects, a maximum and a minimum of the same two vectors share
+// one comparison and become two blends, so the instructions are named.
+#if defined(__SSE__)
+Float4 Max(Float4 x, Float4 y) { return __builtin_ia32_maxps(x, y); }
+Float4 Min(Float4 x, Float4 y) { return __builtin_ia32_minps(x, y); }
+#else
 Float4 Max(Float4 x, Float4 y) { return x > y ? x : y; }
+Float4 Min(Float4 x, Float4 y) { return x < y ? x : y; }
+#endif
+
+// The three highest values in each lane of a stream of vectors, highest
+// first, with repeats; -inf while a lane has seen fewer. NaN lanes pass
+// through without a trace: a NaN carry keeps every place as it is and stays
+// the carry.
+struct HighestThree {
+  Float4 first, second, third;
+  explicit HighestThree(Float4 below) : first(below), second(below), third(below) {}
+  void Take(Float4 value) {
+    const Float4 carry = Min(first, value);
+    first = Max(value, first);
+    const Float4 next_carry = Min(second, carry);
+    second = Max(carry, second);
+    third = Max(next_carry, third);
+  }
+  void Take(const HighestThree& other) {
+    Take(other.first);
+    Take(other.second);
+    Take(other.third);
+  }
+  // The same values with the lanes reordered.
+  template <int... kOrder>
+  HighestThree Shuffled() const {
+    HighestThree shuffled = *this;
+    shuffled.first = __builtin_shufflevector(first, first, kOrder...);
+    shuffled.second = __builtin_shufflevector(second, second, kOrder...);
+    shuffled.third = __builtin_shufflevector(third, third, kOrder...);
+    return shuffled;
+  }
+};
 
 // Bit 4 v + l set when lane l of mask v is: the lanes of four comparisons
 // folded into one word.
@@ -106,6 +147,7 @@ struct PhiRow {
   const Float4 scale = Broadcast(newest);
   const Float4 residue4_low = MoveOn(row.lanes[0], row.lanes[1]);
   const Float4 residue4_high = MoveOn(row.lanes[1], Float4{});
+  #pragma GCC unroll 16
   for (int q = 0; q < kRowLanes - 2; ++q) row.lanes[q] = row.lanes[q + 2] + scale * reversed_h[q];
   row.lanes[kRowLanes - 2] = residue4_low + scale * reversed_h[kRowLanes - 2];
   row.lanes[kRowLanes - 1] = residue4_high + scale * reversed_h[kRowLanes - 1];
@@ -114,6 +156,7 @@ struct PhiRow {
 template <int kTrack>
 [[gnu::always_inline]] inline void StoreRow(const PhiRow& row, int row_sign, const Int4* slot_signs, float* out) {
   const Int4 row_signs = {row_sign, row_sign, row_sign, row_sign};
+  #pragma GCC unroll 16
   for (int q = 0; q < kRowLanes; ++q) {
     const Stored stored = StoredVector(kTrack, q);
     if (stored == Stored::kNo) continue;
@@ -197,7 +240,7 @@ std::array<Candidate, kKeptPairs> BestPairs(const SearchTerms& terms) {
   constexpr int kCountA = kTrackPositions[a], kCountB = kTrackPositions[b];
   constexpr int kRowVectors = kCountB / kLanes;
   constexpr int kVectors = kCountA * kRowVectors;
-  static_assert(kVectors % (kGroupVectors * kGroupVectors) == 0);
+  static_assert(kVectors * kLanes % 64 == 0);
   constexpr int first_a = kTrackStart[a], first_b = kTrackStart[b];
   // Every pair's score side by side, in the order the pairs are ranked.
   float correlation[kVectors * kLanes], energy[kVectors * kLanes];
@@ -207,6 +250,7 @@ std::array<Candidate, kKeptPairs> BestPairs(const SearchTerms& terms) {
     const int ka = first_a + ia;
     const float* row_a = terms.phi[ka].data() + first_b;  // doubled
     const Float4 d_a = Broadcast(terms.d[ka]), diagonal_a = Broadcast(terms.diagonal[ka]);
+    #pragma GCC unroll 16
     for (int v = 0; v < kRowVectors; ++v) {
       const int kb = first_b + kLanes * v;
       const Float4 pair_correlation = d_a + Load4(terms.d.data() + kb);
@@ -218,46 +262,76 @@ std::array<Candidate, kKeptPairs> BestPairs(const SearchTerms& terms) {
       score[slot] = pair_correlation * pair_correlation / bounded;
     }
   }
-  // The best left, then the first pair with that score, three times over.
-  // Each group of four vectors keeps its lanes' maxima, so that taking a
-  // pair out rescans only its group. The maxima start below every score
-  // and take a lane only when it is higher, so NaN scores are never picked.
-  constexpr int kGroups = kVectors / kGroupVectors;
-  const Float4 never = Broadcast(-std::numeric_limits<float>::infinity());
-  Float4 group_best[kGroups];
-  auto rescan = [&](int group) {
-    Float4 highest = never;
-    for (int v = 0; v < kGroupVectors; ++v) highest = Max(score[kGroupVectors * group + v], highest);
-    group_best[group] = highest;
+  // The kept pairs are the first three in the order of falling score, the
+  // earlier of equal scores first, NaN never: every pair above the third
+  // highest score, then the first pairs at that score. The three highest
+  // scores come from two interleaved streams of lanes, merged, then merged
+  // across lanes.
+  const Float4 below = Broadcast(-std::numeric_limits<float>::infinity());
+  HighestThree highest(below), odd(below);
+  for (int v = 0; v < kVectors; v += 2) {
+    highest.Take(score[v]);
+    odd.Take(score[v + 1]);
+  }
+  highest.Take(odd);
+  highest.Take(highest.Shuffled<2, 3, 0, 1>());
+  highest.Take(highest.Shuffled<1, 0, 3, 2>());
+  const float third = highest.third[0];
+  int ties_wanted = kKeptPairs - (highest.first[0] > third) - (highest.second[0] > third);
+  // The pairs at or above the third score, in order, as bits.
+  constexpr int kWords = kVectors * kLanes / 64;
+  std::uint64_t at_least_third[kWords];
+  const Float4 threshold = Broadcast(third);
+  for (int w = 0; w < kWords; ++w) {
+    std::uint64_t bits = 0;
+    #pragma GCC unroll 16
+    for (int group = 0; group < 4; ++group) {
+      const Float4* lanes = score + 16 * w + kGroupVectors * group;
+      bits |= std::uint64_t{GroupBits(lanes[0] >= threshold, lanes[1] >= threshold, lanes[2] >= threshold,
+                                      lanes[3] >= threshold)}
+              << (16 * group);
+    }
+    at_least_third[w] = bits;
+  }
+  auto score_of = [&](int pair) { return score[pair / kLanes][pair % kLanes]; };
+  int picked[kKeptPairs] = {}, count = 0;
+  for (int w = 0; w < kWords && count < kKeptPairs; ++w) {
+    for (std::uint64_t bits = at_least_third[w]; bits != 0 && count < kKeptPairs; bits &= bits - 1) {
+      const int pair = 64 * w + std::countr_zero(bits);
+      if (score_of(pair) > third) {
+        picked[count++] = pair;
+      } else if (ties_wanted > 0) {
+        --ties_wanted;
+        picked[count++] = pair;
+      }
+    }
+  }
+  // Picked in order; now by falling score, the earlier of equals first:
+  // three exchanges that swap only for a strictly higher score, with the
+  // places left empty scored below every pick.
+  float picked_score[kKeptPairs];
+  for (int k = 0; k < kKeptPairs; ++k) picked_score[k] = k < count ? score_of(picked[k]) : below[0];
+  auto exchange = [&](int first, int second) {
+    const bool swap = picked_score[second] > picked_score[first];
+    const int first_pair = picked[first], second_pair = picked[second];
+    const float first_score = picked_score[first], second_score = picked_score[second];
+    picked[first] = swap ? second_pair : first_pair;
+    picked[second] = swap ? first_pair : second_pair;
+    picked_score[first] = swap ? second_score : first_score;
+    picked_score[second] = swap ? first_score : second_score;
   };
-  for (int group = 0; group < kGroups; ++group) rescan(group);
+  static_assert(kKeptPairs == 3);
+  exchange(0, 1);
+  exchange(1, 2);
+  exchange(0, 1);
   std::array<Candidate, kKeptPairs> kept{};
   for (auto& candidate : kept) candidate.correlation = -1.0f;
-  for (Candidate& candidate : kept) {
-    Float4 best = group_best[0];
-    for (int group = 1; group < kGroups; ++group) best = Max(best, group_best[group]);
-    best = Max(best, __builtin_shufflevector(best, best, 2, 3, 0, 1));
-    best = Max(best, __builtin_shufflevector(best, best, 1, 0, 3, 2));
-    if (!(best[0] > -1.0f)) break;
-    // The first group, then the first pair in it, with the best score.
-    unsigned groups_with_best = 0;
-    for (int group = 0; group < kGroups; group += kGroupVectors) {
-      const Float4* highest = group_best + group;
-      groups_with_best |= GroupBits(highest[0] == best, highest[1] == best, highest[2] == best, highest[3] == best)
-                          << (kLanes * group);
-    }
-    const int group = std::countr_zero(groups_with_best) / kLanes;
-    const Float4* lanes = score + kGroupVectors * group;
-    const int pair = kGroupVectors * kLanes * group +
-                     std::countr_zero(GroupBits(lanes[0] == best, lanes[1] == best, lanes[2] == best, lanes[3] == best));
-    // Out of the running, written as a whole vector for the rescan to read.
-    const Int4 lane_index = {0, 1, 2, 3};
-    score[pair / kLanes] = lane_index == pair % kLanes ? never : score[pair / kLanes];
-    rescan(group);
-    candidate.index[a] = pair / kCountB;
-    candidate.index[b] = pair % kCountB;
-    candidate.correlation = correlation[pair];
-    candidate.energy = energy[pair];
+  for (int k = 0; k < count; ++k) {
+    const int pair = picked[k];
+    kept[k].index[a] = pair / kCountB;
+    kept[k].index[b] = pair % kCountB;
+    kept[k].correlation = correlation[pair];
+    kept[k].energy = energy[pair];
   }
   return kept;
 }
@@ -272,12 +346,14 @@ void CompletePair(const SearchTerms& terms, const Candidate& pair, Candidate& be
   const float* row_a = terms.phi[kTrackStart[a] + pair.index[a]].data();
   const float* row_b = terms.phi[kTrackStart[b] + pair.index[b]].data();
   Float4 d_d[kVectorsD], cross_d[kVectorsD];
+  #pragma GCC unroll 16
   for (int v = 0; v < kVectorsD; ++v) {
     const int kd = first_d + kLanes * v;
     d_d[v] = Load4(terms.d.data() + kd);
     cross_d[v] = Load4(terms.diagonal.data() + kd) + 2.0f * (Load4(row_a + kd) + Load4(row_b + kd));
   }
   float correlation_c[kCountC], energy_c[kCountC];
+  #pragma GCC unroll 16
   for (int v = 0; v < kCountC / kLanes; ++v) {
     const int kc = first_c + kLanes * v;
     Store4(correlation_c + kLanes * v, Broadcast(pair.correlation) + Load4(terms.d.data() + kc));
@@ -292,6 +368,7 @@ void CompletePair(const SearchTerms& terms, const Candidate& pair, Candidate& be
     const Float4 best_energy = Broadcast(best.energy);
     const Float4 best_square = Broadcast(best.correlation * best.correlation);
     Int4 beats[kGroupVectors] = {}, beaten = {};
+    #pragma GCC unroll 16
     for (int v = 0; v < kVectorsD; ++v) {
       correlation[v] = Broadcast(correlation_c[ic]) + d_d[v];
       energy[v] = Broadcast(energy_c[ic]) + cross_d[v] + Load4(row_c + kLanes * v);

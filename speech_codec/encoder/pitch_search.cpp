@@ -297,6 +297,7 @@ void BackwardFilter(const float* target, const float* h, float* backward) {
   Float4 sum[kGroups] = {};
   for (int m = 0; m < L; ++m) {
     const Float4 response = Broadcast(h[m]);
+    #pragma GCC unroll 16
     for (int g = 0; g < kGroups; ++g) sum[g] += Load4(padded + 4 * g + m) * response;
   }
   std::memcpy(backward, sum, sizeof sum);
@@ -316,6 +317,7 @@ void ConvolveSubframe(const float* x, const float* h, float* y) {
   for (int k = 0; k < L; ++k) {
     const Float4 input = Broadcast(x[k]);
     const float* response = padded + L - k;
+    #pragma GCC unroll 16
     for (int g = 0; g < kGroups; ++g) sum[g] += input * Load4(response + 4 * g);
   }
   std::memcpy(y, sum, sizeof sum);
