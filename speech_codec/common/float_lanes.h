@@ -7,6 +7,7 @@
 namespace speech_codec {
 
 using Float4 = float __attribute__((vector_size(16)));
+using Int4 = int __attribute__((vector_size(16)));  // what comparing two Float4 gives: all bits set where it holds
 using Double2 = double __attribute__((vector_size(16)));
 using Mask2 = long long __attribute__((vector_size(16)));  // what comparing two Double2 gives
 
@@ -20,6 +21,24 @@ inline Double2 LoadDouble2(const double* values) {
   Double2 pair;
   __builtin_memcpy(&pair, values, sizeof pair);
   return pair;
+}
+
+// from[0 .. 4) and to[0 .. 4), at any alignment: the heap of the 32-bit
+// build aligns objects to 8 bytes only.
+inline Float4 Load4(const float* from) {
+  Float4 lanes;
+  __builtin_memcpy(&lanes, from, sizeof lanes);
+  return lanes;
+}
+inline void Store4(float* to, Float4 lanes) { __builtin_memcpy(to, &lanes, sizeof lanes); }
+
+inline Float4 Broadcast(float value) { return Float4{value, value, value, value}; }
+
+// Whether any lane of a comparison's result is set: the two halves folded.
+inline bool AnyLane(Int4 mask) {
+  using Halves = long long __attribute__((vector_size(16)));
+  const Halves halves = (Halves)mask;
+  return (halves[0] | halves[1]) != 0;
 }
 
 // Lanes 1 to 3 of these, then lane 0 of next: a queue of sums moved on by

@@ -7,7 +7,7 @@
 #include "common/gain_limits.h"
 #include "common/pitch_lag.h"
 #include "encoder/fixed_codebook_search.h"
-#include "encoder/lane_operations.h"
+#include "common/float_lanes.h"
 #include "encoder/lsf_quantisation.h"
 #include "encoder/pitch_search.h"
 

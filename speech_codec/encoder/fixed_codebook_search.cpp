@@ -11,7 +11,6 @@
 
 #include "common/algebraic_codebook.h"
 #include "common/float_lanes.h"
-#include "encoder/lane_operations.h"
 #include "encoder/pitch_search.h"
 
 namespace speech_codec {

@@ -15,22 +15,10 @@ namespace {
 constexpr int kStage1Candidates = 6;
 constexpr int kStage3Candidates = 3;
 
-using Int4 = int __attribute__((vector_size(16)));
-
 // Vectors of four entries whose errors are summed side by side: enough
 // independent chains of adds to keep the adders busy, few enough to stay in
 // registers.
 constexpr std::size_t kBlockVectors = 8;
-
-Float4 Broadcast(float x) { return Float4{x, x, x, x}; }
-
-// Four floats from anywhere: the encoder's heap need not align its objects
-// to a vector.
-Float4 LoadLanes(const float* values) {
-  Float4 lanes;
-  std::memcpy(&lanes, values, sizeof lanes);
-  return lanes;
-}
 
 // One bit per lane of a comparison's result, lane 0 in bit 0.
 unsigned LaneBits(Int4 mask) { return static_cast<unsigned>(_mm_movemask_ps((__m128)mask)); }
@@ -78,7 +66,7 @@ template <int kCount, typename Codebook>
 void BlockErrors(const Codebook& codebook, int first, const Float4* target, const Float4* weights,
                  std::size_t v, Float4 (&sum)[kBlockVectors]) {
   for (std::size_t k = 0; k < kBlockVectors; ++k) {
-    const Float4 d = LoadLanes(codebook[first].data() + 4 * (v + k)) - target[0];
+    const Float4 d = Load4(codebook[first].data() + 4 * (v + k)) - target[0];
     sum[k] = weights[0] * d * d;
   }
   // Unrolled over the components, the compiler computes every difference
@@ -87,7 +75,7 @@ void BlockErrors(const Codebook& codebook, int first, const Float4* target, cons
   for (int i = 1; i < kCount; ++i) {
     const float* component = codebook[first + i].data();
     for (std::size_t k = 0; k < kBlockVectors; ++k) {
-      const Float4 d = LoadLanes(component + 4 * (v + k)) - target[i];
+      const Float4 d = Load4(component + 4 * (v + k)) - target[i];
       sum[k] += weights[i] * d * d;
     }
   }

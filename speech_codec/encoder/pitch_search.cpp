@@ -11,7 +11,6 @@
 #include "common/float_lanes.h"
 #include "common/pitch_lag.h"
 #include "encoder/best_candidates.h"
-#include "encoder/lane_operations.h"
 
 namespace speech_codec {
 namespace {
@@ -31,12 +30,6 @@ constexpr int kMaxOpenLoopLength = kFrameSamples;
 // the slots read speech in ascending order; the last lanes, past the
 // shortest lag, are scored and left unused.
 constexpr int kOpenLoopVectors = (kOpenLoopLags + 3) / 4;
-
-Float4 LoadLanes(const float* values) {
-  Float4 lanes;
-  std::memcpy(&lanes, values, sizeof lanes);
-  return lanes;
-}
 
 // Normalised correlations correlation / sqrt(energy), lane by lane: the
 // correctly rounded square root and quotient of each lane.
@@ -76,13 +69,13 @@ void ScoreOpenLoopLags(const OpenLoopHistory& history, int length,
       const Float4 current = Broadcast(history.Speech()[n]);
       for (int k = 0; k < kBlock; ++k) {
         const int past = n + 4 * (v + k);  // what slot 4 (v + k) reads at n
-        correlation[k] += current * LoadLanes(history.sample + past);
-        energy[k] += LoadLanes(history.square + past);
+        correlation[k] += current * Load4(history.sample + past);
+        energy[k] += Load4(history.square + past);
       }
     }
     for (int k = 0; k < kBlock; ++k) {
       const Float4 lanes = Normalise(correlation[k], energy[k]);
-      std::memcpy(normalised + 4 * (v + k), &lanes, sizeof lanes);
+      Store4(normalised + 4 * (v + k), lanes);
     }
   }
 }
@@ -246,8 +239,8 @@ std::array<LagScore, kOpenLoopRanges> Refine(const OpenLoopHistory& history, int
     for (int r = 0; r < kOpenLoopRanges; ++r) {
       const int start = kMaxPitchLag - oldest[r] + n;
       for (int k = 0; k < kWindowVectors; ++k) {
-        correlation[r][k] += current * LoadLanes(history.sample + start + 4 * k);
-        energy[r][k] += LoadLanes(history.square + start + 4 * k);
+        correlation[r][k] += current * Load4(history.sample + start + 4 * k);
+        energy[r][k] += Load4(history.square + start + 4 * k);
       }
     }
   }
@@ -256,7 +249,7 @@ std::array<LagScore, kOpenLoopRanges> Refine(const OpenLoopHistory& history, int
     float normalised[4 * kWindowVectors];
     for (int k = 0; k < kWindowVectors; ++k) {
       const Float4 lanes = Normalise(correlation[r][k], energy[r][k]);
-      std::memcpy(normalised + 4 * k, &lanes, sizeof lanes);
+      Store4(normalised + 4 * k, lanes);
     }
     for (int candidate = first[r]; candidate <= last[r]; ++candidate) {
       const float value = normalised[oldest[r] - candidate];
