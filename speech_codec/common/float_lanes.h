@@ -4,6 +4,8 @@
 // very bits it has computed alone.
 #pragma once
 
+#include <xmmintrin.h>
+
 namespace speech_codec {
 
 using Float4 = float __attribute__((vector_size(16)));
@@ -34,12 +36,11 @@ inline void Store4(float* to, Float4 lanes) { __builtin_memcpy(to, &lanes, sizeo
 
 inline Float4 Broadcast(float value) { return Float4{value, value, value, value}; }
 
-// Whether any lane of a comparison's result is set: the two halves folded.
-inline bool AnyLane(Int4 mask) {
-  using Halves = long long __attribute__((vector_size(16)));
-  const Halves halves = (Halves)mask;
-  return (halves[0] | halves[1]) != 0;
-}
+// One bit per lane of a comparison's result, lane 0 in bit 0.
+inline unsigned LaneBits(Int4 mask) { return static_cast<unsigned>(_mm_movemask_ps((__m128)mask)); }
+
+// Whether any lane of a comparison's result is set.
+inline bool AnyLane(Int4 mask) { return LaneBits(mask) != 0; }
 
 // Lanes 1 to 3 of these, then lane 0 of next: a queue of sums moved on by
 // one place. The first lane of next put in place of lane 0, then the lanes

@@ -43,10 +43,6 @@ struct OlderSums {
   }
 };
 
-}  // namespace
-
-namespace {
-
 void KeepLastOutputs(const float* output, int length, FilterMemory& memory) {
   if (length >= kLpcOrder) {
     std::copy(output + length - kLpcOrder, output + length, memory.begin());

@@ -64,7 +64,7 @@ inline double CosineOf(double radians) {
 
 inline double SineOf(double radians) { return CosineOf(radians - kPi / 2.0); }
 
-// Newton's method on cos(t) = x from the guess t.
+// One step of Newton's method on cos(t) = x; false once t has settled.
 constexpr int kArcCosineIterations = 40;
 inline bool ArcCosineStep(double x, double& t) {
   const double sine = SineOf(t);
@@ -89,12 +89,9 @@ void PortableCosines(std::span<const double> radians, std::span<double> cosines)
 double PortableArcCosine(double x) { return PortableArcCosine(x, kPi / 2.0 - x * (kPi / 2.0)); }
 
 double PortableArcCosine(double x, double guess) {
-  if (x >= 1.0) return 0.0;
-  if (x <= -1.0) return kPi;
-  double t = std::clamp(guess, 0.0, kPi);
-  for (int i = 0; i < kArcCosineIterations && ArcCosineStep(x, t); ++i) {
-  }
-  return t;
+  double angle;
+  PortableArcCosines(std::span(&x, 1), std::span(&guess, 1), std::span(&angle, 1));
+  return angle;
 }
 
 void PortableArcCosines(std::span<const double> x, std::span<const double> guesses, std::span<double> angles) {

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstddef>
-#include <functional>
 #include <utility>
 
 namespace speech_codec {
@@ -13,12 +12,10 @@ namespace speech_codec {
 // best first, the same length), dropping the last one; after equal scores,
 // so that the earlier of equals stays ahead. The caller has found that
 // `score` beats the last kept score, a single comparison in its loop.
-// Better: higher scores by default; std::less for errors.
-template <typename Better = std::greater<float>, typename Item, std::size_t kSize>
-void InsertAmongBest(std::array<float, kSize>& scores, std::array<Item, kSize>& items, float score, Item item,
-                     Better better = {}) {
+template <typename Item, std::size_t kSize>
+void InsertAmongBest(std::array<float, kSize>& scores, std::array<Item, kSize>& items, float score, Item item) {
   int slot = static_cast<int>(kSize) - 1;
-  while (slot > 0 && better(score, scores[slot - 1])) {
+  while (slot > 0 && score > scores[slot - 1]) {
     scores[slot] = scores[slot - 1];
     items[slot] = std::move(items[slot - 1]);
     --slot;

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "common/algebraic_codebook.h"
+#include "common/float_lanes.h"
 #include "common/gain_limits.h"
 #include "common/pitch_lag.h"
 #include "encoder/fixed_codebook_search.h"
-#include "common/float_lanes.h"
 #include "encoder/lsf_quantisation.h"
 #include "encoder/pitch_search.h"
 

@@ -93,10 +93,7 @@ struct HighestThree {
 // Bit 4 v + l set when lane l of mask v is: the lanes of four comparisons
 // folded into one word.
 unsigned GroupBits(Int4 mask0, Int4 mask1, Int4 mask2, Int4 mask3) {
-  const Int4 bits = (mask0 & Int4{1, 2, 4, 8}) | (mask1 & Int4{16, 32, 64, 128}) |
-                    (mask2 & Int4{256, 512, 1024, 2048}) | (mask3 & Int4{4096, 8192, 16384, 32768});
-  const Int4 halves = bits | __builtin_shufflevector(bits, bits, 2, 3, 0, 1);
-  return static_cast<unsigned>((halves | __builtin_shufflevector(halves, halves, 1, 0, 3, 2))[0]);
+  return LaneBits(mask0) | LaneBits(mask1) << 4 | LaneBits(mask2) << 8 | LaneBits(mask3) << 12;
 }
 constexpr int kGroupVectors = 4;
 

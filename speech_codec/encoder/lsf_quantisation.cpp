@@ -20,9 +20,6 @@ constexpr int kStage3Candidates = 3;
 // registers.
 constexpr std::size_t kBlockVectors = 8;
 
-// One bit per lane of a comparison's result, lane 0 in bit 0.
-unsigned LaneBits(Int4 mask) { return static_cast<unsigned>(_mm_movemask_ps((__m128)mask)); }
-
 // The first stage's short list, best first, in two vectors of lanes: each
 // offered entry goes into its place without a branch. Lane i takes the one
 // before it when the entry beats that, else the entry when it beats lane

@@ -12,7 +12,7 @@ namespace speech_codec {
 class Double4 {
  public:
   using Pair = Double2;
-  using PairMask = decltype(Pair{} < Pair{});
+  using PairMask = Mask2;
 
   // A mask of lanes: all bits set in a lane that holds, none in one that does not.
   struct Mask {
@@ -62,7 +62,8 @@ class Double4 {
 
   // if_set in the lanes of mask, otherwise elsewhere.
   friend Double4 Select(Mask mask, Double4 if_set, Double4 otherwise) {
-    return {mask.low ? if_set.low_ : otherwise.low_, mask.high ? if_set.high_ : otherwise.high_};
+    return {speech_codec::Select(mask.low, if_set.low_, otherwise.low_),
+            speech_codec::Select(mask.high, if_set.high_, otherwise.high_)};
   }
   // std::max of each lane: a unless a < b.
   friend Double4 Max(Double4 a, Double4 b) { return Select(a < b, b, a); }
@@ -70,5 +71,8 @@ class Double4 {
  private:
   Pair low_, high_;
 };
+
+inline bool AnyLane(Double4::Mask mask) { return mask.Any(); }
+inline bool AllLanes(Double4::Mask mask) { return mask.All(); }
 
 }  // namespace speech_codec

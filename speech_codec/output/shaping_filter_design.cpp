@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/levinson_recursion.h"
 #include "common/portable_math.h"
 #include "output/double_lanes.h"
 
@@ -181,33 +182,6 @@ void CosineTransform(const std::array<Double4, kGridPoints>& weight, std::array<
   std::copy(sums, sums + kCount, r.begin() + kFirst);
 }
 
-// Levinson's recursion in each lane, as LevinsonRecursion runs it alone: a
-// lane stops at its last order whose reflection is below 1 in magnitude.
-void LevinsonRecursions(const std::array<Double4, kLags>& r, std::array<Double4, kLags>& a) {
-  a.fill(0.0);
-  a[0] = 1.0;
-  Double4 error = r[0];
-  Double4::Mask going = error > 0.0;
-  for (int m = 1; m <= kShapingOrder && going.Any(); ++m) {
-    Double4 acc = r[m];
-    for (int k = 1; k < m; ++k) acc += a[k] * r[m - k];
-    const Double4 reflection = -acc / error;
-    going &= (reflection > -0.9999) & (reflection < 0.9999);
-    // Almost always every lane goes on, and needs no selection.
-    const bool all_going = going.All();
-    for (int k = 1, j = m - 1; k <= j; ++k, --j) {
-      const Double4 low = a[k], high = a[j];
-      const Double4 new_low = low + reflection * high, new_high = high + reflection * low;
-      a[k] = all_going ? new_low : Select(going, new_low, low);
-      a[j] = all_going ? new_high : Select(going, new_high, high);
-    }
-    const Double4 new_error = error * (1.0 - reflection * reflection);
-    a[m] = all_going ? reflection : Select(going, reflection, a[m]);
-    error = all_going ? new_error : Select(going, new_error, error);
-    going &= error > 0.0;
-  }
-}
-
 }  // namespace
 
 std::array<ShapingFilter, kEnvelopeSubframes> DesignShapingFilters(const SpectralEnvelope& envelope,
@@ -234,8 +208,7 @@ std::array<ShapingFilter, kEnvelopeSubframes> DesignShapingFilters(const Spectra
   CosineTransform<5, 5>(weight, r);
   CosineTransform<10, kLags - 10>(weight, r);
   r[0] *= 1.0 + kWhiteNoiseCorrection;
-  std::array<Double4, kLags> a;
-  LevinsonRecursions(r, a);
+  std::array<Double4, kLags> a = LevinsonRecursion<kShapingOrder>(r);
   // Bound the noise power gain by widening the filter's bandwidth.
   Double4::Mask widening = shaped;
   for (int attempt = 0; attempt < 16; ++attempt) {
