@@ -1,13 +1,13 @@
 # The speech codec library and its stand-ins share one shape: a shared library
-# named ST80W that exports the eight operations of codec_tool/st80w.h, by
+# named ST80W that exports the eight operations of st80w_contract/st80w.h, by
 # ordinal on Windows (ST80W.dll) and by name on Linux (libST80W.so).
-set(ST80W_DEF_FILE ${CMAKE_SOURCE_DIR}/codec_tool/st80w.def)
+set(ST80W_DEF_FILE ${CMAKE_SOURCE_DIR}/st80w_contract/st80w.def)
 
 # add_st80w_library(<target> OUTPUT_DIRECTORY <dir> SOURCES ... [LIBRARIES ...])
 function(add_st80w_library target)
   cmake_parse_arguments(ARG "" "OUTPUT_DIRECTORY" "SOURCES;LIBRARIES" ${ARGN})
   add_library(${target} SHARED ${ARG_SOURCES})
-  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/codec_tool)
+  target_link_libraries(${target} PRIVATE st80w_contract)
   target_compile_definitions(${target} PRIVATE ST80W_BUILDING_LIBRARY)
   target_link_libraries(${target} PRIVATE ${ARG_LIBRARIES})
   set_target_properties(${target} PROPERTIES
