@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "core/conversion_streams.h"  // stringFileStream, indexFileStream, textFileStream
+#include "conversion_streams.h"  // stringFileStream, indexFileStream, textFileStream
 
 // Which file PickFile asks for.
 enum class PickKind { StringFile, TextListing };
