@@ -3,12 +3,14 @@
 // (voxpak [-e] file.lh ...). Messages go to the standard error stream;
 // only --help and --version, as the first argument, print to the standard
 // output.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <span>
 #include <stdexcept>
 
+#include "memory_reserve.h"
 #include "voxpak.h"
 
 namespace {
@@ -33,6 +35,17 @@ int main(int argc, char** argv) {
   }
   // Each file's conversion reports its own lack of memory; this catches what
   // is left, so that the program never ends without a word.
+  if (!memory_reserve::HoldMemoryReserve()) {
+    // Nothing can be allocated at all: name the first file from the
+    // arguments themselves, as its conversion would have.
+    const char* const* first = std::find_if(argv + 1, argv + argc, [](const char* a) { return a[0] != '-'; });
+    if (first != argv + argc) {
+      std::fprintf(stderr, "Not enough memory to convert %s\n", *first);
+    } else {
+      std::fputs("Not enough memory\n", stderr);
+    }
+    return 1;
+  }
   try {
     return RunVoxpak(std::span<const char* const>(argv + 1, argc > 0 ? argc - 1 : 0), stderr);
   } catch (const std::bad_alloc&) {

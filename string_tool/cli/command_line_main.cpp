@@ -1,16 +1,39 @@
 #include "command_line_main.h"
 
+#include <cstdio>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "console_output.h"
+#include "conversion_messages.h"
+#include "memory_reserve.h"
 #include "run_command_line.h"
 
 namespace quillmend::cli {
+namespace {
+
+int SayOutOfMemory() {
+  std::fputs(messages::kOutOfMemoryError, stderr);
+  std::fputs("\n", stderr);
+  return 1;
+}
+
+}  // namespace
 
 int CommandLineMain(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return Deliver(RunCommandLine(arguments));
+  if (!memory_reserve::HoldMemoryReserve()) return SayOutOfMemory();
+  // The conversions report their own lack of memory; this catches what is
+  // left (the arguments, the batch's lists), so the program never ends
+  // without a word.
+  try {
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return Deliver(RunCommandLine(arguments));
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return SayOutOfMemory();
 }
 
 }  // namespace quillmend::cli

@@ -8,6 +8,7 @@
 
 #include "conversion_messages.h"
 #include "conversion_outcome.h"
+#include "memory_reserve.h"
 
 namespace quillmend {
 
@@ -18,6 +19,8 @@ ConversionOutcome OutcomeUnlessMemoryRunsOut(Conversion&& conversion) {
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
+  // The failure used up the reserve; the next conversion may need it again.
+  memory_reserve::HoldMemoryReserve();
   return ErrorOutcome(messages::kOutOfMemoryError);
 }
 

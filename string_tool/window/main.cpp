@@ -8,6 +8,7 @@
 
 #include "command_line_main.h"
 #include "main_window.h"
+#include "memory_reserve.h"
 #include "program_state.h"
 
 namespace {
@@ -51,6 +52,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     return quillmend::cli::CommandLineMain(__argc, __argv);
   }
   moduleInstance = instance;
+  memory_reserve::HoldMemoryReserve();
   if (!CreateMainWindow()) {
     MessageBoxA(nullptr, "Quillmend couldn't start!", nullptr, MB_OK);
     return 0;
