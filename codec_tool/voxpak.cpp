@@ -127,6 +127,13 @@ Outcome ExpandFile(const std::string& name, std::FILE* messages) {
     Say(messages, "Can't write to %s\n", outputName);
     return Outcome::kStop;
   }
+  // A clip holds at most kStreamInputCap stream bytes; the rest of a longer
+  // file was not expanded, which the user must hear of, as for long waves.
+  if (streamLength > kStreamInputCap) {
+    std::fprintf(messages, "%s holds more than %.2f seconds: its wave keeps the first %.2f seconds\n",
+                 name.c_str(), kPcmInputCap / kReferenceBytesPerSecond,
+                 kPcmInputCap / kReferenceBytesPerSecond);
+  }
   // The whole frames have been expanded; a damaged clip is still named.
   const std::size_t expanded = std::min<std::size_t>(streamLength, kStreamInputCap);
   const auto frameSize = static_cast<std::size_t>(context.StreamBlockSize());

@@ -154,14 +154,26 @@ TEST_F(VoxpakProgram, EmptyDataGivesAnEightByteClipThatExpandsToAnEmptyWave) {
   EXPECT_EQ(Field32(wave, 42), 0u);
 }
 
-TEST_F(VoxpakProgram, ExpandsAtMostTheFirst5060StreamBytesWhateverTheHeaderSays) {
-  std::vector<std::uint8_t> clip(8 + 9000, 0x11);
-  clip[0] = 0xFF;  // header fields of any value do not matter
-  Put("long.lh", clip);
-  const auto result = Run({"long.lh"});
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(result.standardError, "");
-  EXPECT_EQ(Field32(Get("long.wav"), 42), 253u * 441u);
+TEST_F(VoxpakProgram, ExpandsAtMostTheFirst5060StreamBytesWhateverTheHeaderSaysAndNamesALongerClip) {
+  const struct {
+    const char* name;
+    std::size_t streamBytes;
+    const char* message;
+  } cases[] = {
+      {"full.lh", 5060, ""},
+      {"long.lh", 5061, "long.lh holds more than 5.06 seconds: its wave keeps the first 5.06 seconds\n"},
+      {"longer.lh", 9000, "longer.lh holds more than 5.06 seconds: its wave keeps the first 5.06 seconds\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> clip(8 + c.streamBytes, 0x11);
+    clip[0] = 0xFF;  // header fields of any value do not matter
+    Put(c.name, clip);
+    const auto result = Run({c.name});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.standardError, c.message);
+    EXPECT_EQ(Field32(Get(std::string(c.name, std::strlen(c.name) - 2) + "wav"), 42), 253u * 441u);
+  }
 }
 
 TEST_F(VoxpakProgram, ExpandModeTakesAnyNameAsABareStreamAndStopsAtAnUnreadableOne) {
