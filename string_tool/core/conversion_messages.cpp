@@ -7,6 +7,27 @@ static std::string Counted(unsigned count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+static std::string IndexFaultLines(const IndexFaults& faults) {
+  std::string lines;
+  if (faults.firstOffset != 0) {
+    lines += "\nThe idx file's first offset is " + std::to_string(faults.firstOffset) +
+             ", not 0: the first text was taken from the start of the wch file.";
+  }
+  if (faults.backwardsRecords > 0) {
+    lines += (faults.backwardsFrom ? "\nThe offsets of records " + std::to_string(*faults.backwardsFrom) + " and "
+                                   : std::string("\nThe idx file's first offset and the offset of record ")) +
+             std::to_string(faults.backwardsTo) + " go backwards (" +
+             std::to_string(faults.backwardsFromOffset) + ", then " +
+             std::to_string(faults.backwardsToOffset) +
+             "): the texts after them were taken from the wch file in order, not from their offsets.";
+    if (faults.backwardsRecords > 1) {
+      lines += " " + Counted(faults.backwardsRecords - 1, "more offset goes", "more offsets go") + " backwards.";
+    }
+  }
+  if (faults.strayByte) lines += "\nThe idx file ends in a stray byte: its length is odd.";
+  return lines;
+}
+
 std::string ExportSummary(unsigned recordCount, const ExportCounts& counts) {
   std::string summary = std::to_string(recordCount) + " records written to text file.";
   if (counts.lines != recordCount) summary += "\n" + Counted(counts.lines, "line", "lines") + " written.";
@@ -22,7 +43,7 @@ std::string ExportSummary(unsigned recordCount, const ExportCounts& counts) {
     summary += "\n" + Counted(counts.textsCutAtZeroByte, "text holds", "texts hold") +
                " a zero byte: only the part before it was written.";
   }
-  return summary;
+  return summary + IndexFaultLines(counts.index);
 }
 
 std::string StringFileEndsInRecord(unsigned record) {

@@ -3,6 +3,7 @@
 // failure always reads the same way.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,16 +42,31 @@ inline constexpr const char* kExportSummaryCaption = "wch Text File Generated";
 inline constexpr const char* kImportSummaryCaption = "wch Generated";
 
 // What an export wrote, and what of the pair its listing cannot bring back.
+// Faults of an index that the export still follows to the end, reading the
+// texts as the game does; the listing then does not hold what the offsets
+// mean, and the summary says why.
+struct IndexFaults {
+  unsigned firstOffset = 0;  // not 0: the first text still starts at the wch file's first byte
+  // The first end offset below the end before it, and that earlier record;
+  // the texts after it are taken in file order, not from their offsets.
+  unsigned backwardsRecords = 0;  // how many end offsets go backwards
+  std::optional<unsigned> backwardsFrom;  // none: the end before was the first offset
+  unsigned backwardsTo = 0;
+  unsigned backwardsFromOffset = 0, backwardsToOffset = 0;
+  bool strayByte = false;  // the idx file's length is odd: a byte is left over
+};
+
 struct ExportCounts {
   unsigned lines = 0;
   unsigned absentComingBackEmpty = 0;
   unsigned emptyComingBackAbsent = 0;
   unsigned textsCutAtZeroByte = 0;
+  IndexFaults index;
 };
 
 // "<count> records written to text file.", then the number of lines when it
 // differs, then one line for each kind of record that will not come back as
-// it is.
+// it is, then one line for each fault of the index.
 std::string ExportSummary(unsigned recordCount, const ExportCounts& counts);
 
 // Faults of the pair that the export finds; records count from 0.

@@ -1,6 +1,7 @@
 #include "export_string_file.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,7 @@ class ListingWriter {
   // Writes the records without text at the end of the pair.
   bool Finish(std::uint32_t recordCount) { return WriteGap(recordCount, true); }
 
-  messages::ExportCounts Counts() const { return counts_; }
+  messages::ExportCounts& Counts() { return counts_; }
   void CountTextCutAtZeroByte() { ++counts_.textsCutAtZeroByte; }
 
  private:
@@ -59,10 +60,49 @@ bool HoldsALineBreak(std::string_view text) {
   return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
+// An end offset below the end before it: the pair's reader goes on in file
+// order, so the texts after it are not the bytes the offsets point at.
+void NoteBackwards(messages::IndexFaults& faults, std::optional<std::uint32_t> previousRecord,
+                   std::uint32_t previousEnd, std::uint32_t record, std::uint32_t end) {
+  if (faults.backwardsRecords++ > 0) return;
+  faults.backwardsFrom = previousRecord;
+  faults.backwardsTo = record;
+  faults.backwardsFromOffset = previousEnd;
+  faults.backwardsToOffset = end;
+}
+
+// Counts the bytes read through it, so that the index file's length is
+// known once it has been read to its end.
+class CountedSource : public ByteSource {
+ public:
+  explicit CountedSource(ByteSource& source) : source_(source) {}
+  std::size_t Read(std::span<char> into) override {
+    const std::size_t got = source_.Read(into);
+    count_ += got;
+    return got;
+  }
+  bool HasFailed() const override { return source_.HasFailed(); }
+  bool Rewind() override { return false; }
+
+  // The values after the last end offset are not used, but an odd length
+  // means a byte that belongs to no value: the file was cut or patched.
+  bool LeavesAStrayByte() {
+    char rest[4096];
+    while (Read(rest) > 0) {
+    }
+    return count_ % 2 != 0;
+  }
+
+ private:
+  ByteSource& source_;
+  std::size_t count_ = 0;
+};
+
 }  // namespace
 
-ConversionOutcome ExportStringFile(ByteSource& indexFile, ByteSource& stringFile,
+ConversionOutcome ExportStringFile(ByteSource& wholeIndexFile, ByteSource& stringFile,
                                    ByteSink& textListing) {
+  CountedSource indexFile(wholeIndexFile);
   const auto recordCount = ReadIndexValue(indexFile);
   if (!recordCount) return ErrorOutcome(messages::kIndexFileReadError);
   // A missing first offset counts as 0; it only sets how long the first text is.
@@ -71,11 +111,17 @@ ConversionOutcome ExportStringFile(ByteSource& indexFile, ByteSource& stringFile
   std::uint32_t previousEnd = firstOffset.value_or(0);
 
   ListingWriter lines(textListing);
+  messages::IndexFaults& faults = lines.Counts().index;
+  faults.firstOffset = previousEnd;
+  // The record whose end offset is previousEnd, while there is one.
+  std::optional<std::uint32_t> previousEndRecord;
   // One record may span the whole StringFile, so the buffer holds any record whole.
   std::vector<char> recordText(kMaxIndexValue);
   for (std::uint32_t record = 0; record < *recordCount; ++record) {
     const auto end = ReadIndexValue(indexFile);
     if (!end) return ErrorOutcome(messages::kIndexFileReadError);
+    if (*end != 0 && *end < previousEnd) NoteBackwards(faults, previousEndRecord, previousEnd, record, *end);
+    if (*end != 0) previousEndRecord = record;
     if (*end > previousEnd) {
       const std::size_t wanted = *end - previousEnd;
       const std::size_t length = stringFile.Read({recordText.data(), wanted});
@@ -100,6 +146,7 @@ ConversionOutcome ExportStringFile(ByteSource& indexFile, ByteSource& stringFile
       lines.WithoutText(TextlessRecord::Absent);
     }
   }
+  faults.strayByte = indexFile.LeavesAStrayByte();
   if (!lines.Finish(*recordCount) || !textListing.Flush()) {
     return ErrorOutcome(messages::kTextFileWriteError);
   }

@@ -42,6 +42,14 @@ ConversionOutcome Summary(unsigned count, const std::string& more = "") {
 
 const ConversionOutcome kReadError = ErrorOutcome("Error reading the wch index file.");
 
+// The summary's line for end offsets that go backwards.
+std::string Backwards(const std::string& which, const std::string& offsets) {
+  return which + " go backwards (" + offsets +
+         "): the texts after them were taken from the wch file in order, not from their offsets.";
+}
+
+const std::string kStrayByte = "The idx file ends in a stray byte: its length is odd.";
+
 TEST(ExportStringFile, WritesOneLinePerPresentRecord) {
   const ExportResult result = Export(kExampleIndexFile, kExampleStringFile);
   EXPECT_EQ(result.outcome, Summary(5, "3 lines written."));
@@ -82,10 +90,26 @@ INSTANTIATE_TEST_SUITE_P(
         ExportCase{"ZeroOffsetKeepsThePreviousEnd", Bytes({3, 0, 0, 0, 1, 0, 0, 0, 3, 0}), "ABC",
                    "0\tA\r\n2\tBC\r\n",
                    Summary(3, "2 lines written.\n1 absent record will come back empty.")},
-        ExportCase{"LowerOffsetMeasuresOnFromIt", Bytes({3, 0, 0, 0, 4, 0, 2, 0, 3, 0}), "ABCDE",
-                   "0\tABCD\r\n2\tE\r\n", Summary(3, "2 lines written.")},
-        ExportCase{"FirstOffsetOnlySetsTheLength", Bytes({1, 0, 2, 0, 5, 0}), "ABCDEF",
-                   "0\tABC\r\n", Summary(1)},
+        ExportCase{"LowerOffsetMeasuresOnFromItAndIsNamed", Bytes({3, 0, 0, 0, 4, 0, 2, 0, 3, 0}), "ABCDE",
+                   "0\tABCD\r\n2\tE\r\n",
+                   Summary(3, "2 lines written.\n" + Backwards("The offsets of records 0 and 1", "4, then 2"))},
+        ExportCase{"EveryBackwardsOffsetIsCountedAfterAnAbsentRecord",
+                   Bytes({5, 0, 0, 0, 4, 0, 0, 0, 2, 0, 3, 0, 1, 0}), "ABCDE",
+                   "0\tABCD\r\n3\tE\r\n4\t\r\n",
+                   Summary(5, "3 lines written.\n" +
+                                  Backwards("The offsets of records 0 and 2", "4, then 2") +
+                                  " 1 more offset goes backwards.")},
+        ExportCase{"FirstOffsetOnlySetsTheLengthAndIsNamed", Bytes({1, 0, 2, 0, 5, 0}), "ABCDEF",
+                   "0\tABC\r\n",
+                   Summary(1, "The idx file's first offset is 2, not 0: the first text was taken from "
+                              "the start of the wch file.")},
+        ExportCase{"FirstEndBelowTheFirstOffset", Bytes({1, 0, 6, 0, 3, 0}), "ABC", "0\t\r\n",
+                   Summary(1, "1 empty record will come back absent.\nThe idx file's first offset is 6, not 0: the first text "
+                              "was taken from the start of the wch file.\n" +
+                                  Backwards("The idx file's first offset and the offset of record 0", "6, then 3"))},
+        ExportCase{"StrayByteAfterTheOffsetsIsNamed", Bytes({1, 0, 0, 0, 1, 0, 9}), "A", "0\tA\r\n",
+                   Summary(1, kStrayByte)},
+        ExportCase{"StrayByteInPlaceOfTheFirstOffset", Bytes({0, 0, 7}), "", "", Summary(0, kStrayByte)},
         ExportCase{"StringFileShorterThanTheOffsets", Bytes({2, 0, 0, 0, 2, 0, 5, 0}), "ABC",
                    "0\tAB\r\n", ErrorOutcome("The wch file ends inside the text of record 1.")},
         ExportCase{"StringFileWithoutTheLastText", Bytes({2, 0, 0, 0, 2, 0, 5, 0}), "AB",
