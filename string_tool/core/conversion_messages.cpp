@@ -55,10 +55,6 @@ std::string RecordHoldsALineBreak(unsigned record) {
          " of the wch file holds a line break, which a line of the Text file cannot carry.";
 }
 
-std::string ImportSummary(unsigned recordCount) {
-  return std::to_string(recordCount) + " records written to wch file.";
-}
-
 static std::string OneLineEach(const std::vector<std::string>& paths) {
   std::string lines;
   for (const std::string& path : paths) lines += "\n" + path;
@@ -82,6 +78,19 @@ static std::string AboutLine(std::size_t lineNumber, const char* fault) {
   return "Line " + std::to_string(lineNumber) + " of the Text file " + fault;
 }
 
+std::string ImportSummary(unsigned recordCount, std::size_t firstLineWithDroppedBytes,
+                          unsigned moreLinesWithDroppedBytes) {
+  std::string summary = std::to_string(recordCount) + " records written to wch file.";
+  if (firstLineWithDroppedBytes != 0) {
+    summary += "\n" + AboutLine(firstLineWithDroppedBytes,
+                                "has bytes after the CR that ends its text: they were dropped.");
+    if (moreLinesWithDroppedBytes > 0) {
+      summary += " " + Counted(moreLinesWithDroppedBytes, "more line has", "more lines have") + " such bytes.";
+    }
+  }
+  return summary;
+}
+
 std::string LineHasNoTab(std::size_t lineNumber) {
   return AboutLine(lineNumber, "has no TAB after its record number.");
 }
@@ -96,6 +105,12 @@ std::string LineHasNegativeRecordNumber(std::size_t lineNumber) {
 
 std::string LineNeedsTooManyRecords(std::size_t lineNumber) {
   return AboutLine(lineNumber, "needs more than 65535 records in the wch file.");
+}
+
+std::string LineHoldsRecordsAfterItsText(std::size_t lineNumber) {
+  return AboutLine(lineNumber,
+                   "goes on after the CR that ends its text with what looks like further records: "
+                   "the listing mixes CR line ends with LF ones.");
 }
 
 std::string LineNeedsTooManyBytes(std::size_t lineNumber) {

@@ -72,14 +72,17 @@ std::string ExportSummary(unsigned recordCount, const ExportCounts& counts);
 // Faults of the pair that the export finds; records count from 0.
 std::string StringFileEndsInRecord(unsigned record);
 std::string RecordHoldsALineBreak(unsigned record);
-// "<count> records written to wch file."
-std::string ImportSummary(unsigned recordCount);
+// "<count> records written to wch file.", then, when lines had bytes after
+// the CR that ends their text, the first such line and how many more.
+std::string ImportSummary(unsigned recordCount, std::size_t firstLineWithDroppedBytes = 0,
+                          unsigned moreLinesWithDroppedBytes = 0);
 
 // Faults of one listing line; each message names the line, counting from 1.
 std::string LineHasNoTab(std::size_t lineNumber);
 std::string LineHasNoRecordNumber(std::size_t lineNumber);
 std::string LineHasNegativeRecordNumber(std::size_t lineNumber);
 std::string LineNeedsTooManyRecords(std::size_t lineNumber);
+std::string LineHoldsRecordsAfterItsText(std::size_t lineNumber);
 std::string LineNeedsTooManyBytes(std::size_t lineNumber);
 std::string LineIsTooLong(std::size_t lineNumber);
 std::string LineIsNotUtf8(std::size_t lineNumber);

@@ -64,6 +64,8 @@ ConversionOutcome ImportTextListing(ByteSource& textListing, ByteSink& stringFil
   std::uint32_t counter = 0;
   std::uint32_t runningOffset = 0;
   std::optional<std::uint32_t> previousNumber;
+  std::size_t firstLineWithDroppedBytes = 0;
+  unsigned moreLinesWithDroppedBytes = 0;
   ListingLineReader lines(textListing, survey.LineEnds(),
                           convert ? ListingLineReader::kMaxHeldUtf8Bytes : ListingLineReader::kMaxHeldBytes);
   std::string line, converted;
@@ -87,6 +89,20 @@ ConversionOutcome ImportTextListing(ByteSource& textListing, ByteSink& stringFil
     if (previousNumber && parsed.recordNumber <= *previousNumber) {
       return ErrorOutcome(messages::LineNumberDoesNotAscend(lines.LineNumber(), parsed.recordNumber,
                                                             *previousNumber));
+    }
+    // Records hidden behind a CR would be lost without a word.
+    switch (WhatIsDropped(parsed.afterTextEnd)) {
+      case DroppedBytes::LikeRecords:
+        return ErrorOutcome(messages::LineHoldsRecordsAfterItsText(lines.LineNumber()));
+      case DroppedBytes::Some:
+        if (firstLineWithDroppedBytes == 0) {
+          firstLineWithDroppedBytes = lines.LineNumber();
+        } else {
+          ++moreLinesWithDroppedBytes;
+        }
+        break;
+      case DroppedBytes::None:
+        break;
     }
     previousNumber = parsed.recordNumber;
     // The fillers for the records that the number skips, then its own entry.
@@ -118,7 +134,9 @@ ConversionOutcome ImportTextListing(ByteSource& textListing, ByteSink& stringFil
     return ErrorOutcome(messages::kIndexFileWriteError);
   }
   if (!stringFile.Flush()) return ErrorOutcome(messages::kStringFileWriteError);
-  return InformationOutcome(messages::ImportSummary(counter), messages::kImportSummaryCaption);
+  return InformationOutcome(
+      messages::ImportSummary(counter, firstLineWithDroppedBytes, moreLinesWithDroppedBytes),
+      messages::kImportSummaryCaption);
 }
 
 }  // namespace quillmend

@@ -51,7 +51,7 @@ LineRead ListingLineReader::Next(std::string& line) {
         ++lineNumber_;
         return LineRead::TooLong;
       }
-      line.resize(meaningful);
+      line.resize(std::min(line.size(), meaningful + 1 + kHeldAfterTextEnd));
       SkipRestOfLine();
       break;
     }

@@ -2,7 +2,8 @@
 // Splits a TextListing into lines. A line ends after its line end (LF, or CR
 // in a listing that ends its lines with CR alone); a last line without one is
 // a line too. A line is held in memory only as far as it can mean anything to
-// the pair, so a listing of any size costs little memory.
+// the pair, and a few bytes past its text's end to tell what is dropped
+// there, so a listing of any size costs little memory.
 
 #include <cstddef>
 #include <string>
@@ -25,6 +26,9 @@ class ListingLineReader {
   // The same for a listing saved as UTF-8, whose characters take up to three
   // bytes each before they become the pair's bytes.
   static constexpr std::size_t kMaxHeldUtf8Bytes = 3 * 65535 + 4096;
+  // Bytes kept after the CR that ends a long line's text: enough to see
+  // whether further records follow it.
+  static constexpr std::size_t kHeldAfterTextEnd = 64;
 
   ListingLineReader(ByteSource& listing, LineEnd lineEnd, std::size_t maxHeldBytes = kMaxHeldBytes);
 

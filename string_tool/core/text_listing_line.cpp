@@ -32,7 +32,31 @@ ListingLine ParseListingLine(std::string_view line) {
 
   std::string_view text = line.substr(tab + 1);
   text = text.substr(0, text.find_first_of(std::string_view("\r\n\0", 3)));
-  return {ListingLineKind::Record, number, text};
+  const std::size_t textEnd = tab + 1 + text.size();
+  const std::string_view afterTextEnd =
+      textEnd < line.size() && line[textEnd] == '\r' ? line.substr(textEnd + 1) : std::string_view();
+  return {ListingLineKind::Record, number, text, afterTextEnd};
+}
+
+// A piece that starts with a record number and a TAB, blanks allowed before it.
+static bool StartsLikeARecord(std::string_view piece) {
+  std::size_t at = 0;
+  while (at < piece.size() && piece[at] == ' ') ++at;
+  const std::size_t digits = at;
+  while (at < piece.size() && IsDigit(piece[at])) ++at;
+  return at > digits && at < piece.size() && piece[at] == '\t';
+}
+
+DroppedBytes WhatIsDropped(std::string_view afterTextEnd) {
+  DroppedBytes found = DroppedBytes::None;
+  for (std::size_t start = 0; start < afterTextEnd.size();) {
+    const std::size_t end = std::min(afterTextEnd.find('\r', start), afterTextEnd.size());
+    const std::string_view piece = afterTextEnd.substr(start, end - start);
+    if (StartsLikeARecord(piece)) return DroppedBytes::LikeRecords;
+    if (!piece.empty()) found = DroppedBytes::Some;
+    start = end + 1;
+  }
+  return found;
 }
 
 std::size_t MeaningfulLength(std::string_view lineStart) {

@@ -18,7 +18,16 @@ struct ListingLine {
   std::uint32_t recordNumber = 0;
   // The bytes after the first TAB up to the first CR, LF or zero byte.
   std::string_view text;
+  // The bytes after the CR that ends the text, which the pair never gets.
+  std::string_view afterTextEnd;
 };
+
+// What a line's bytes after the CR that ends its text hold: nothing but
+// further CRs (an editor's doubled line end), something, or what looks like
+// further records (a number and a TAB), as when CR line ends are mixed with
+// LF ones and the CRs no longer end lines.
+enum class DroppedBytes { None, Some, LikeRecords };
+DroppedBytes WhatIsDropped(std::string_view afterTextEnd);
 
 inline constexpr std::uint32_t kRecordNumberCeiling = 1'000'000;
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "example_pair.h"
+#include "listing_line_reader.h"
 #include "memory_byte_stream.h"
 
 namespace quillmend {
@@ -17,6 +18,12 @@ using testing::Bytes;
 using testing::kExampleListing;
 using testing::MemorySink;
 using testing::MemorySource;
+
+std::string MixedLineEnds(std::size_t line) {
+  return "Line " + std::to_string(line) +
+         " of the Text file goes on after the CR that ends its text with what looks like further "
+         "records: the listing mixes CR line ends with LF ones.";
+}
 
 struct ImportResult {
   ConversionOutcome outcome;
@@ -31,8 +38,16 @@ ImportResult Import(std::string listing) {
   return {outcome, strings.Bytes(), index.Bytes()};
 }
 
-ConversionOutcome Summary(unsigned count) {
-  return InformationOutcome(std::to_string(count) + " records written to wch file.", "wch Generated");
+// The summary's first line, and the lines after it when there are any.
+ConversionOutcome Summary(unsigned count, const std::string& more = "") {
+  return InformationOutcome(std::to_string(count) + " records written to wch file." +
+                                (more.empty() ? "" : "\n" + more),
+                            "wch Generated");
+}
+
+std::string Dropped(std::size_t line) {
+  return "Line " + std::to_string(line) +
+         " of the Text file has bytes after the CR that ends its text: they were dropped.";
 }
 
 TEST(ImportTextListing, BuildsThePairWithFillersForSkippedRecords) {
@@ -49,6 +64,7 @@ struct ImportCase {
   std::string stringFile;
   std::string indexFile;
   unsigned count;
+  std::string summaryMore = "";
 };
 
 // Cases print as their names, which keeps the listed test names short.
@@ -58,7 +74,7 @@ class ImportCases : public ::testing::TestWithParam<ImportCase> {};
 
 TEST_P(ImportCases, GivesThePair) {
   const ImportResult result = Import(GetParam().listing);
-  EXPECT_EQ(result.outcome, Summary(GetParam().count));
+  EXPECT_EQ(result.outcome, Summary(GetParam().count, GetParam().summaryMore));
   EXPECT_EQ(result.stringFile, GetParam().stringFile);
   EXPECT_EQ(result.indexFile, GetParam().indexFile);
 }
@@ -77,7 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
                    Bytes({3, 0, 0, 0, 1, 0, 1, 0, 2, 0}), 3},
         ImportCase{"TabInTheLeadingWhiteSpace", "\t1\tA\r\n", "1\tA", Bytes({2, 0, 0, 0, 0, 0, 3, 0}), 2},
         ImportCase{"LaterTabsBelongToTheText", "0\tA\tB\r\n", "A\tB", Bytes({1, 0, 0, 0, 3, 0}), 1},
-        ImportCase{"BytesBetweenCrAndLfDropped", "0\tA\rjunk\n1\tB\r\n", "AB", kIndexOfAB, 2},
+        ImportCase{"BytesBetweenCrAndLfDroppedAndNamed", "0\tA\rjunk\n1\tB\r\n", "AB", kIndexOfAB, 2,
+                   Dropped(1)},
+        ImportCase{"EveryLineWithDroppedBytesCounted", "0\tA\rx\n1\tB\r y\r\n2\tC\r\rz\n", "ABC",
+                   Bytes({3, 0, 0, 0, 1, 0, 2, 0, 3, 0}), 3, Dropped(1) + " 2 more lines have such bytes."},
+        ImportCase{"DoubledCrsDropSilently", "0\tA\r\r\n1\tB\r\r\r\n", "AB", kIndexOfAB, 2},
+        ImportCase{"NumberWithoutTabAfterTheCrIsNoRecord", "0\tA\r1 B\r\n1\tB\r\n", "AB", kIndexOfAB, 2,
+                   Dropped(1)},
         ImportCase{"WhiteSpaceAndPlusSign", " \v +1\tA\r\n", "A", Bytes({2, 0, 0, 0, 0, 0, 1, 0}), 2},
         ImportCase{"NumberEndsAtFirstNonDigit", "0x\tA\r\n1 one\tB\r\n", "AB", kIndexOfAB, 2},
         ImportCase{"MinusZeroIsZero", "-0\tA\r\n1\tB\r\n", "AB", kIndexOfAB, 2},
@@ -86,7 +108,6 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"LastLineEndingInCrAlone", "0\tA\r\n1\tB\r", "AB", kIndexOfAB, 2},
         ImportCase{"CrLineEndsWithoutAnyLf", "0\tA\r1\tB\r", "AB", kIndexOfAB, 2},
         ImportCase{"CrLineEndsWithEmptyLinesAndNoLastEnd", "\r0\tA\r\r1\tB", "AB", kIndexOfAB, 2},
-        ImportCase{"OneLfMakesEveryCrEndAText", "0\tA\r1\tX\r\n1\tB\r\n", "AB", kIndexOfAB, 2},
         ImportCase{"EmptyLinesSkipped", "\r\n0\tA\r\n\n\r\n1\tB\r\n\r\n", "AB", kIndexOfAB, 2},
         ImportCase{"ZeroByteEndsTheText", std::string("0\tA\0Z\r\n1\tB\r\n", 12), "AB", kIndexOfAB, 2},
         ImportCase{"HighestRecordNumber", "65534\tA\r\n", "A",
@@ -99,15 +120,25 @@ TEST(ImportTextListing, ReadsLinesOfAnyLengthWhole) {
   const std::string longText(65000, 'L');
   const ImportResult result =
       Import("0\tS\r" + std::string(40000, 'j') + "\n1\t" + longText + "\r\n");
-  EXPECT_EQ(result.outcome, Summary(2));
+  EXPECT_EQ(result.outcome, Summary(2, Dropped(1)));
   EXPECT_EQ(result.stringFile, "S" + longText);
   EXPECT_EQ(result.indexFile, Bytes({2, 0, 0, 0, 1, 0, 0xE9, 0xFD}));
 }
 
 TEST(ImportTextListing, DropsAnyAmountOfBytesBetweenTheTextsCrAndTheLf) {
   const ImportResult result = Import("0\tS\r" + std::string(200000, 'j') + "\n1\tT\r\n");
-  EXPECT_EQ(result.outcome, Summary(2));
+  EXPECT_EQ(result.outcome, Summary(2, Dropped(1)));
   EXPECT_EQ(result.stringFile, "ST");
+}
+
+// Records behind a CR in a line far longer than the reader holds are still
+// seen: a listing saved with CR line ends whose last line ends in CR LF.
+TEST(ImportTextListing, SeesRecordsBehindACrOfALineLongerThanItHolds) {
+  std::string listing;
+  for (unsigned record = 0; record < 8000; ++record) listing += std::to_string(record) + "\tsome text\r";
+  listing += "\n";
+  ASSERT_GT(listing.size(), ListingLineReader::kMaxHeldBytes);
+  EXPECT_EQ(Import(listing).outcome, ErrorOutcome(MixedLineEnds(1)));
 }
 
 // A listing that never ends its line: the import must refuse the line once
@@ -201,6 +232,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "the numbers must ascend."},
         RefusedCase{"LinesCountedByTheirCrs", "0\tA\r\r-1\tB\r",
                     "Line 3 of the Text file has a negative record number."},
+        RefusedCase{"CrLineEndsMixedWithLfOnes", "0\ta\r1\tb\r2\tc\r\n", MixedLineEnds(1)},
+        RefusedCase{"RecordsBehindALaterCr", "0\ta\r\n1\tb\rjunk\r 2\tc\r\n", MixedLineEnds(2)},
         RefusedCase{"TextsBeyond65535Bytes", "0\tabcd\r\n1\t" + std::string(65532, 'x') + "\r\n",
                     "Line 2 of the Text file takes the wch file past 65535 bytes."}),
     [](const auto& info) { return std::string(info.param.name); });
