@@ -1,5 +1,9 @@
 #include "command_line.h"
 
+#include <charconv>
+
+#include "voxpak_runs.h"
+
 namespace quillmend::cli {
 namespace {
 
@@ -33,6 +37,32 @@ std::optional<Utf8Answer> EncodingNamed(std::string_view name) {
   if (name == "cp1252") return Utf8Answer::ConvertToWindows1252;
   if (name == "bytes") return Utf8Answer::KeepBytes;
   return std::nullopt;
+}
+
+// A whole number from 1 to `largest`, all digits.
+std::optional<unsigned> CountNamed(std::string_view text, unsigned largest) {
+  unsigned number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  if (error != std::errc() || end != text.data() + text.size() || number < 1 || number > largest) {
+    return std::nullopt;
+  }
+  return number;
+}
+
+// "--name=value" or "--name" followed by the value. nullopt when the
+// argument is not this option; `fault` is set when its value is missing.
+std::optional<std::string> OptionValue(const std::vector<std::string>& arguments, std::size_t& i,
+                                       std::string_view name, std::optional<UsageError>& fault) {
+  const std::string& argument = arguments[i];
+  if (!argument.starts_with(name)) return std::nullopt;
+  const std::string_view rest = std::string_view(argument).substr(name.size());
+  if (rest.starts_with('=')) return std::string(rest.substr(1));
+  if (!rest.empty()) return std::nullopt;
+  if (i + 1 == arguments.size()) {
+    fault = UsageError{std::string(name) + " needs a value"};
+    return std::nullopt;
+  }
+  return arguments[++i];
 }
 
 std::string FileCountFault(const CommandName& command, std::size_t given) {
@@ -72,6 +102,27 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
       const auto encoding = EncodingNamed(argument.substr(kEncodingOption.size()));
       if (!encoding) return Fault("--encoding takes cp1252 or bytes, not " + argument);
       parsed.encoding = encoding;
+    } else if (!optionsEnded && parsed.action == Action::Compress && argument.starts_with("--")) {
+      std::optional<UsageError> fault;
+      if (auto jobs = OptionValue(arguments, i, "--jobs", fault)) {
+        const auto count = CountNamed(*jobs, runs::kMostRunsAtOnce);
+        if (!count) {
+          return Fault("--jobs takes a number from 1 to " + std::to_string(runs::kMostRunsAtOnce) +
+                       ", not " + *jobs);
+        }
+        parsed.jobs = *count;
+      } else if (auto seconds = OptionValue(arguments, i, "--timeout", fault)) {
+        const auto count = CountNamed(*seconds, kLongestTimeoutSeconds);
+        if (!count) {
+          return Fault("--timeout takes whole seconds from 1 to " + std::to_string(kLongestTimeoutSeconds) +
+                       ", not " + *seconds);
+        }
+        parsed.timeoutSeconds = *count;
+      } else if (fault) {
+        return *fault;
+      } else {
+        return Fault("unknown option " + argument + " for compress");
+      }
     } else if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
       return Fault("unknown option " + argument + " for " + std::string(command->name));
     } else {
@@ -87,7 +138,7 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
 std::string_view SynopsisText() {
   return "usage: quillmend export [--force] STRINGS.wch LISTING.txt\n"
          "       quillmend import [--force] [--encoding=cp1252|bytes] LISTING.txt STRINGS.wch\n"
-         "       quillmend compress WAVE...\n"
+         "       quillmend compress [--jobs N] [--timeout SECONDS] WAVE...\n"
          "       quillmend --help | --version\n";
 }
 
@@ -102,9 +153,11 @@ std::string UsageText() {
          "            to the Windows-1252 code page, bytes stores its bytes as they\n"
          "            are; one holding the replacement character needs --force\n"
          "  compress  runs voxpak -c once per wave file (voxpak from the current\n"
-         "            folder, else the one beside quillmend); the clip files that\n"
-         "            did not appear are listed in ParlConvErrors.txt in the\n"
-         "            current folder\n"
+         "            folder, else the one beside quillmend), --jobs runs at once\n"
+         "            (default: one per processor, or QUILLMEND_BATCH_PROCESSES);\n"
+         "            --timeout stops a run that takes longer (default: none);\n"
+         "            the clip files that did not appear are named on standard\n"
+         "            error and listed in ParlConvErrors.txt in the current folder\n"
          "\n"
          "The summary goes to standard output, errors to standard error. Exit\n"
          "status: 0 when everything was converted, 1 otherwise, 2 for a wrong\n"

@@ -1,12 +1,14 @@
 // Quillmend's command line taken apart:
 //   quillmend export [--force] STRINGS.wch LISTING.txt
 //   quillmend import [--force] [--encoding=cp1252|bytes] LISTING.txt STRINGS.wch
-//   quillmend compress WAVE...
+//   quillmend compress [--jobs N] [--timeout SECONDS] WAVE...
 //   quillmend --help | --version
 // Options may stand anywhere after the command; "--" ends them, so that a
-// file name may begin with "-".
+// file name may begin with "-". An option with a value takes it after "="
+// or as the next argument.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +29,14 @@ struct Command {
   bool force = false;
   // import: how to take a listing saved as UTF-8; unset, such a listing is refused.
   std::optional<Utf8Answer> encoding;
+  // compress: how many voxpak runs at once (unset: the batch button's
+  // default), and after how many seconds a run is stopped (0: never).
+  std::optional<std::size_t> jobs;
+  unsigned timeoutSeconds = 0;
 };
+
+// The largest --timeout: a day.
+inline constexpr unsigned kLongestTimeoutSeconds = 86400;
 
 // Why the command line can't be run; the text names the fault.
 struct UsageError {

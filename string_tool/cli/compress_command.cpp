@@ -6,13 +6,15 @@
 #include "batch_messages.h"
 #include "batch_report.h"
 #include "clip_file_state.h"
-#include "voxpak_process.h"
+#include "system_error.h"
+#include "voxpak_runs.h"
 #include "wave_path.h"
 
 namespace quillmend::cli {
 namespace {
 
 namespace text = batch_messages;
+using runs::VoxpakRun;
 
 struct PlannedRun {
   WavePath wave;
@@ -24,61 +26,100 @@ struct PlannedRun {
 std::optional<std::vector<PlannedRun>> PlanRuns(const std::vector<std::string>& wavePaths,
                                                 const std::string& voxpakFolder,
                                                 CommandOutcome& outcome) {
-  std::vector<PlannedRun> runs;
+  std::vector<PlannedRun> planned;
   for (const std::string& path : wavePaths) {
     WavePath wave = SplitWavePath(path);
-    auto voxpak = PrepareVoxpakRun(voxpakFolder, wave);
+    auto voxpak = runs::PrepareVoxpakRun(voxpakFolder, wave.folder, wave.name);
     if (!voxpak) {
       AppendLines(outcome.standardError, path + ": " + text::CommandLineTooLong(wave.name));
       return std::nullopt;
     }
-    runs.push_back({std::move(wave), std::move(*voxpak)});
+    planned.push_back({std::move(wave), std::move(*voxpak)});
   }
-  return runs;
+  return planned;
 }
 
-// Runs each in turn until one can't be started; every wave with the state of
-// its clip file just before its run, and whether it ran.
-std::vector<WaveRun> RunAll(const std::vector<PlannedRun>& runs, bool voxpakFound,
-                            CommandOutcome& outcome) {
+std::vector<WaveRun> WaveRuns(const std::vector<std::string>& wavePaths) {
   std::vector<WaveRun> waves;
-  bool stopped = false;
-  for (const PlannedRun& run : runs) {
-    WaveRun& wave = waves.emplace_back(WaveRun{.folder = run.wave.folder, .waveName = run.wave.name});
-    if (stopped) continue;
-    wave.clipBefore = ReadClipFileState(ExpectedClipPath(run.wave.folder, run.wave.name));
-    std::optional<std::string> messages;
-    if (voxpakFound) messages = RunToEnd(run.voxpak);
-    if (!messages) {
-      AppendLines(outcome.standardError, run.voxpak.program + ": " + text::kVoxpakNotFound);
-      stopped = true;
-      continue;
-    }
-    wave.attempted = true;
-    wave.voxpakMessages = std::move(*messages);
+  for (const std::string& path : wavePaths) {
+    WavePath wave = SplitWavePath(path);
+    waves.push_back({.folder = std::move(wave.folder), .waveName = std::move(wave.name)});
   }
   return waves;
 }
 
+// Keeps up to `jobs` runs going, in command-line order, until every file has
+// run or a run can't be started; the runs going then are waited for.
+BatchStop RunAll(const std::vector<PlannedRun>& planned, const CompressOptions& options,
+                 std::vector<WaveRun>& waves, CommandOutcome& outcome) {
+  runs::VoxpakRuns voxpak(options.timeoutSeconds);
+  BatchStop stop = BatchStop::None;
+  std::size_t next = 0;
+  for (;;) {
+    while (next < planned.size() && voxpak.Running() < options.jobs && stop == BatchStop::None) {
+      const PlannedRun& run = planned[next];
+      waves[next].clipBefore = ReadClipFileState(ExpectedClipPath(run.wave.folder, run.wave.name));
+      int error = 0;
+      if (!voxpak.Start(next, run.voxpak, "", error)) {
+        AppendLines(outcome.standardError,
+                    ErrorMessage(run.voxpak.program + ": " + text::kVoxpakNotFound, "", error));
+        stop = BatchStop::VoxpakNotStarted;
+        break;
+      }
+      ++next;
+    }
+    if (voxpak.Running() == 0) return stop;
+    runs::FinishedRun finished = voxpak.WaitForOne([] {});
+    WaveRun& wave = waves[finished.index];
+    wave.attempted = true;
+    wave.voxpakMessages = std::move(finished.messages);
+    wave.end = std::move(finished.end);
+  }
+}
+
+// Whether Voxpak and its codec library are where they are looked for;
+// names the missing file on the error stream when not.
+BatchStop CheckVoxpak(const std::optional<std::string>& voxpakFolder,
+                      const std::vector<std::string>& lookedAt, CommandOutcome& outcome) {
+  if (!voxpakFolder) {
+    AppendLines(outcome.standardError, lookedAt.back() + ": " + text::kVoxpakNotFound);
+    return BatchStop::VoxpakNotFound;
+  }
+  const std::string library = *voxpakFolder + runs::CodecLibraryFileName();
+  if (!runs::IsFile(library)) {
+    AppendLines(outcome.standardError, library + ": " + text::kCodecLibraryNotFound);
+    return BatchStop::CodecLibraryNotFound;
+  }
+  return BatchStop::None;
+}
+
 }  // namespace
 
-CommandOutcome CompressCommand(const std::vector<std::string>& wavePaths) {
+CommandOutcome CompressCommand(const std::vector<std::string>& wavePaths, const CompressOptions& options) {
   CommandOutcome outcome;
-  const std::optional<std::string> voxpakFolder = FindVoxpakFolder();
+  std::vector<std::string> lookedAt;
+  const std::optional<std::string> voxpakFolder = runs::FindVoxpakFolder(runs::CurrentFolder(), lookedAt);
   // When voxpak is nowhere, the runs name the place where it was looked for last.
-  const auto runs = PlanRuns(wavePaths, voxpakFolder.value_or(ProgramFolder()), outcome);
-  if (!runs) {
+  const auto planned = PlanRuns(wavePaths, voxpakFolder.value_or(runs::ProgramFolder()), outcome);
+  if (!planned) {
     outcome.exitStatus = kNotAllConverted;
     return outcome;
   }
 
-  const auto findings = CheckBatch(RunAll(*runs, voxpakFolder.has_value(), outcome), false);
+  std::vector<WaveRun> waves = WaveRuns(wavePaths);
+  BatchStop stop = CheckVoxpak(voxpakFolder, lookedAt, outcome);
+  if (stop == BatchStop::None) stop = RunAll(*planned, options, waves, outcome);
+  const auto findings = CheckBatch(waves, stop);
+  // Each file without its clip, as it was named, with what became of its run.
+  for (const MissingClip& clip : findings.missing) {
+    AppendLines(outcome.standardError, wavePaths[clip.runIndex] + ": " + clip.voxpakMessage);
+  }
   auto report = text::ReportOutcome::Written;
   if (findings.HasReport() && !WriteReport(kReportFileName, ReportText(findings))) {
     report = text::ReportOutcome::NotWritten;
   }
   AppendLines(outcome.standardOutput, text::Summary(findings, kReportFileName, report));
-  const bool allConverted = findings.runsDone == runs->size() && findings.missing.empty();
+  const bool allConverted = findings.runsDone == planned->size() && findings.missing.empty();
   outcome.exitStatus = allConverted ? kAllConverted : kNotAllConverted;
   return outcome;
 }

@@ -1,7 +1,10 @@
-// "quillmend compress WAVE...": one voxpak run per wave file, in order, then
-// the same check, report file and summary as the batch button.
+// "quillmend compress [--jobs N] [--timeout SECONDS] WAVE...": one voxpak run
+// per wave file, several at once, then the same check, report file and
+// summary as the batch button; each file without its clip is also named on
+// the error stream with what voxpak said.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -9,6 +12,11 @@
 
 namespace quillmend::cli {
 
-CommandOutcome CompressCommand(const std::vector<std::string>& wavePaths);
+struct CompressOptions {
+  std::size_t jobs = 1;         // runs at once
+  unsigned timeoutSeconds = 0;  // per run; 0 for none
+};
+
+CommandOutcome CompressCommand(const std::vector<std::string>& wavePaths, const CompressOptions& options);
 
 }  // namespace quillmend::cli

@@ -3,6 +3,7 @@
 #include "command_line.h"
 #include "compress_command.h"
 #include "conversion_commands.h"
+#include "voxpak_runs.h"
 
 namespace quillmend::cli {
 namespace {
@@ -21,7 +22,8 @@ CommandOutcome Run(const Command& command) {
     case Action::Import:
       return ImportCommand(command.files[0], command.files[1], command.force, command.encoding);
     case Action::Compress:
-      return CompressCommand(command.files);
+      return CompressCommand(command.files, {command.jobs.value_or(runs::ParallelRunCount()),
+                                             command.timeoutSeconds});
   }
   return outcome;
 }

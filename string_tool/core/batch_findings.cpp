@@ -29,11 +29,14 @@ std::string OneLineVoxpakMessage(const std::string& messages) {
   return line;
 }
 
-BatchFindings CheckBatch(const std::vector<WaveRun>& runs, bool cancelled) {
+BatchFindings CheckBatch(const std::vector<WaveRun>& runs, BatchStop stop) {
   BatchFindings findings;
-  for (const WaveRun& run : runs) {
+  findings.selected = runs.size();
+  findings.stop = stop;
+  for (std::size_t index = 0; index < runs.size(); ++index) {
+    const WaveRun& run = runs[index];
     if (!run.attempted) {
-      if (cancelled) findings.notAttempted.push_back(run.waveName);
+      if (stop == BatchStop::Cancelled) findings.notAttempted.push_back(run.waveName);
       continue;
     }
     ++findings.runsDone;
@@ -41,7 +44,7 @@ BatchFindings CheckBatch(const std::vector<WaveRun>& runs, bool cancelled) {
     const ClipFileState after = ReadClipFileState(clipPath);
     if (!WrittenBetween(run.clipBefore, after)) {
       findings.missing.push_back({ExpectedClipName(run.waveName), run.waveName,
-                                  OneLineVoxpakMessage(run.voxpakMessages)});
+                                  VoxpakMessageForReport(run.voxpakMessages, run.end), index});
     } else if (ClipWasShortened(clipPath)) {
       findings.shortened.push_back(ExpectedClipName(run.waveName));
     }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "clip_file_state.h"
+#include "voxpak_run_end.h"
 
 namespace quillmend {
 
@@ -20,15 +21,30 @@ struct WaveRun {
   bool attempted = false;      // its run was started and waited for
   ClipFileState clipBefore;    // its clip file just before the run
   std::string voxpakMessages;  // what the run wrote on its error stream
+  VoxpakRunEnd end;            // how the run ended
+};
+
+// Why a batch ended before every file had run, if it did.
+enum class BatchStop {
+  None,                  // every file ran
+  Cancelled,             // the user cancelled; the running files were finished
+  VoxpakNotFound,        // no Voxpak where it is looked for: nothing ran
+  CodecLibraryNotFound,  // Voxpak's codec library is not beside it: nothing ran
+  VoxpakNotStarted,      // a run could not be started; the batch stopped there
 };
 
 struct MissingClip {
   std::string clipName;
   std::string waveName;
   std::string voxpakMessage;  // one line; never empty
+  std::size_t runIndex = 0;   // the wave's place among the runs
+
+  bool operator==(const MissingClip&) const = default;
 };
 
 struct BatchFindings {
+  std::size_t selected = 0;  // the files of the batch
+  BatchStop stop = BatchStop::None;
   std::size_t runsDone = 0;
   std::vector<MissingClip> missing;       // in selection order
   std::vector<std::string> shortened;     // clip names, in selection order
@@ -38,18 +54,15 @@ struct BatchFindings {
   bool operator==(const BatchFindings&) const = default;
 };
 
-inline bool operator==(const MissingClip& a, const MissingClip& b) {
-  return a.clipName == b.clipName && a.waveName == b.waveName && a.voxpakMessage == b.voxpakMessage;
-}
-
 // Where the clip file of a selected wave file is looked for.
 std::string ExpectedClipPath(std::string_view batchFolder, std::string_view waveName);
 
 // Looks at the clip file of every attempted run: missing when it is not
-// readable now or is still the file from before the run; shortened when the
-// clip says its wave held more than Voxpak compresses. The runs that were not
-// attempted are listed only when the batch was cancelled.
-BatchFindings CheckBatch(const std::vector<WaveRun>& runs, bool cancelled);
+// readable now or is still the file from before the run, with what Voxpak
+// said or how its run ended; shortened when the clip says its wave held more
+// than Voxpak compresses. The runs that were not attempted are listed only
+// when the batch was cancelled.
+BatchFindings CheckBatch(const std::vector<WaveRun>& runs, BatchStop stop);
 
 // Voxpak's error stream as one line: its lines joined by " / ", or a line
 // saying that it said nothing.

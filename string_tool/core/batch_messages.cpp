@@ -13,13 +13,45 @@ std::string SelectionCut(std::size_t namesReceived) {
          ". No file was converted.\r\nSelect fewer files at a time.";
 }
 
+namespace {
+
+// The summary's first line. "All N wav files converted." only where every
+// selected file was run and wrote its clip; a batch that stopped early says
+// how many of how many were converted before it stopped, and why.
+std::string FirstSummaryLine(const BatchFindings& findings) {
+  const std::size_t missing = findings.missing.size();
+  const std::size_t done = findings.runsDone - missing;
+  const std::string converted = std::to_string(done);
+  const std::string notConverted =
+      missing == 0 ? "" : "  " + std::to_string(missing) + " files not converted.";
+  const std::string ofAll = converted + " of " + std::to_string(findings.selected) + " wav files converted";
+  switch (findings.stop) {
+    case BatchStop::VoxpakNotFound:
+      return "No wav file converted: the conversion utility was not found.";
+    case BatchStop::CodecLibraryNotFound:
+      return "No wav file converted: the codec library of the conversion utility was not found.";
+    case BatchStop::VoxpakNotStarted:
+      if (findings.runsDone == 0) {
+        return "No wav file converted: the conversion utility could not be started.";
+      }
+      return ofAll + " before the conversion utility could not be started." + notConverted;
+    case BatchStop::Cancelled:
+      if (!findings.notAttempted.empty()) {
+        return ofAll + " before the batch was cancelled." + notConverted;
+      }
+      break;
+    case BatchStop::None:
+      break;
+  }
+  return missing == 0 ? "All " + converted + " wav files converted." : converted + " wav files converted." + notConverted;
+}
+
+}  // namespace
+
 std::string Summary(const BatchFindings& findings, const std::string& reportPath,
                     ReportOutcome report) {
   const std::size_t missing = findings.missing.size();
-  const std::string converted = std::to_string(findings.runsDone - missing);
-  std::string text = missing == 0 ? "All " + converted + " wav files converted."
-                                  : converted + " wav files converted.  " +
-                                        std::to_string(missing) + " files not converted.";
+  std::string text = FirstSummaryLine(findings);
   if (!findings.notAttempted.empty()) {
     text += "\r\n " + std::to_string(findings.notAttempted.size()) +
             " files not attempted: the batch was cancelled.";

@@ -15,6 +15,9 @@ inline constexpr const char* kInitialFileName = "*.wav";
 
 inline constexpr const char* kVoxpakNotFound = "The conversion utility not found.";
 inline constexpr const char* kVoxpakNotFoundCaption = "Voxpak.exe not found";
+inline constexpr const char* kCodecLibraryNotFound =
+    "The codec library that the conversion utility needs is not beside it. No file was converted.";
+inline constexpr const char* kCodecLibraryNotFoundCaption = "ST80W.dll not found";
 inline constexpr const char* kSummaryCaption = "Wav File Conversions Completed";
 
 // Names the file whose Voxpak command line is too long to be started.
@@ -25,7 +28,9 @@ std::string CommandLineTooLong(std::string_view waveName);
 std::string SelectionCut(std::size_t namesReceived);
 
 // What the summary says: every run wrote its clip, or how many did and
-// didn't; then, each on a line of its own, how many files a cancel left
+// didn't; for a batch that stopped early, how many of the selected files were
+// converted before it stopped and why (nothing when Voxpak or its library
+// was not found); then, each on a line of its own, how many files a cancel left
 // unattempted, how many clips were shortened, and where the report is or
 // that it could not be written (only when there is a report).
 enum class ReportOutcome { Written, NotWritten };

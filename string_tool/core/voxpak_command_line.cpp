@@ -21,4 +21,8 @@ std::optional<std::string> VoxpakCommandLine(std::string_view voxpakFolder,
   return line;
 }
 
+std::vector<std::string> VoxpakArguments(std::string_view wavePath) {
+  return {"-c", std::string(wavePath)};
+}
+
 }  // namespace quillmend

@@ -1,10 +1,12 @@
-// The command line that compresses one wave file with Voxpak.
+// What Voxpak is given to compress one wave file: the arguments of its
+// process, and on Windows the one command line that carries them.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillmend {
 
@@ -17,5 +19,10 @@ inline constexpr std::size_t kLongestCommandLine = 32766;
 // since a cut line would run Voxpak on another file or none.
 std::optional<std::string> VoxpakCommandLine(std::string_view voxpakFolder,
                                              std::string_view batchFolder, std::string_view name);
+
+// The arguments after the program's name, as a system that passes a list
+// hands them over: -c and the wave file's path, which stays one argument
+// whatever it holds.
+std::vector<std::string> VoxpakArguments(std::string_view wavePath);
 
 }  // namespace quillmend

@@ -16,70 +16,71 @@
 #include "program_state.h"
 #include "progress_dialog.h"
 #include "system_error.h"
-#include "voxpak_command_line.h"
-#include "voxpak_location.h"
 #include "voxpak_runs.h"
 #include "wave_file_dialog.h"
 
 namespace {
 
 namespace text = quillmend::batch_messages;
+using quillmend::BatchStop;
 using quillmend::WaveRun;
 using quillmend::WaveSelection;
+using quillmend::runs::VoxpakRun;
 
-// Every line is built before anything runs, so that a batch with one line
-// too long for a process runs none rather than some.
-std::optional<std::vector<std::string>> BuildCommandLines(const WaveSelection& selection,
-                                                          const std::string& voxpakFolder) {
-  std::vector<std::string> lines;
+// Every run is prepared before anything runs, so that a batch with one
+// command line too long for a process runs none rather than some.
+std::optional<std::vector<VoxpakRun>> PrepareRuns(const WaveSelection& selection,
+                                                  const std::string& voxpakFolder) {
+  std::vector<VoxpakRun> runs;
   for (const std::string& name : selection.names) {
-    auto line = quillmend::VoxpakCommandLine(voxpakFolder, selection.batchFolder, name);
-    if (!line) {
+    auto run = quillmend::runs::PrepareVoxpakRun(voxpakFolder, selection.batchFolder, name);
+    if (!run) {
       const std::string wave = FullPath(selection.batchFolder + name);
       ShowError(quillmend::ErrorMessage(text::CommandLineTooLong(name), wave, 0).c_str());
       return std::nullopt;
     }
-    lines.push_back(std::move(*line));
+    runs.push_back(std::move(*run));
   }
-  return lines;
+  return runs;
 }
 
-void ShowVoxpakNotFound(const std::vector<std::string>& lookedAt, DWORD error) {
+void ShowVoxpakNotFound(const std::vector<std::string>& lookedAt, int error) {
   std::string paths;
   for (const std::string& path : lookedAt) {
     paths += (paths.empty() ? "" : "\r\n") + path;
   }
-  ShowError(quillmend::ErrorMessage(text::kVoxpakNotFound, paths, static_cast<int>(error)).c_str(),
+  ShowError(quillmend::ErrorMessage(text::kVoxpakNotFound, paths, error).c_str(),
             text::kVoxpakNotFoundCaption);
 }
 
 struct BatchRuns {
   std::vector<WaveRun> runs;
-  bool cancelled = false;
-  DWORD startError = 0;  // why a run could not start, or 0
+  BatchStop stop = BatchStop::None;
+  int startError = 0;  // why a run could not start, or 0
 };
 
 // Keeps up to ParallelRunCount() runs going, in selection order, until every
 // file has run, a run can't be started or the user cancels; the runs going
 // then are waited for.
-BatchRuns RunAll(const WaveSelection& selection, const std::vector<std::string>& commandLines) {
+BatchRuns RunAll(const WaveSelection& selection, const std::vector<VoxpakRun>& prepared) {
   BatchRuns batch;
   for (const std::string& name : selection.names) {
     batch.runs.push_back({.folder = selection.batchFolder, .waveName = name});
   }
-  const std::size_t total = commandLines.size();
-  const std::size_t width = ParallelRunCount();
-  VoxpakRuns voxpak;
+  const std::size_t total = prepared.size();
+  const std::size_t width = quillmend::runs::ParallelRunCount();
+  quillmend::runs::VoxpakRuns voxpak;
   std::size_t next = 0;
   int runsDone = 0;
   for (;;) {
-    batch.cancelled = batch.cancelled || CancelRequested();
-    while (next < total && voxpak.Running() < width && batch.startError == 0 && !batch.cancelled) {
+    if (batch.stop == BatchStop::None && CancelRequested()) batch.stop = BatchStop::Cancelled;
+    while (next < total && voxpak.Running() < width && batch.stop == BatchStop::None) {
       WaveRun& run = batch.runs[next];
       run.clipBefore =
           quillmend::ReadClipFileState(quillmend::ExpectedClipPath(selection.batchFolder, run.waveName));
       ShowFileStarted(run.waveName, static_cast<int>(next + 1), static_cast<int>(total));
-      if (!voxpak.Start(next, commandLines[next], startFolder, batch.startError)) {
+      if (!voxpak.Start(next, prepared[next], startFolder, batch.startError)) {
+        batch.stop = BatchStop::VoxpakNotStarted;
         break;
       }
       ++next;
@@ -87,23 +88,31 @@ BatchRuns RunAll(const WaveSelection& selection, const std::vector<std::string>&
     if (voxpak.Running() == 0) {
       break;
     }
-    FinishedRun finished = voxpak.WaitForOne(HandleMessagesDuringBatch);
+    quillmend::runs::FinishedRun finished = voxpak.WaitForOne(HandleMessagesDuringBatch);
     WaveRun& run = batch.runs[finished.index];
     run.attempted = true;
     run.voxpakMessages = std::move(finished.messages);
+    run.end = std::move(finished.end);
     ShowRunsDone(++runsDone);
   }
   return batch;
 }
 
 std::string CheckClipsAndReport(const WaveSelection& selection, const BatchRuns& batch) {
-  const auto findings = quillmend::CheckBatch(batch.runs, batch.cancelled);
+  const auto findings = quillmend::CheckBatch(batch.runs, batch.stop);
   const std::string reportPath = FullPath(selection.batchFolder + quillmend::kReportFileName);
   auto report = text::ReportOutcome::Written;
   if (findings.HasReport() && !quillmend::WriteReport(reportPath, quillmend::ReportText(findings))) {
     report = text::ReportOutcome::NotWritten;
   }
   return text::Summary(findings, reportPath, report);
+}
+
+// The summary of a batch that ran nothing, after the error box that said why.
+void ShowNothingConverted(const WaveSelection& selection, BatchStop stop) {
+  std::vector<WaveRun> runs(selection.names.size());
+  const auto findings = quillmend::CheckBatch(runs, stop);
+  ShowInformation(text::Summary(findings, "", text::ReportOutcome::Written).c_str(), text::kSummaryCaption);
 }
 
 }  // namespace
@@ -122,24 +131,31 @@ void CompressWaveFiles(const quillmend::WaveSelection& selection) {
   rememberedFolder = selection.batchFolder;
   lastBatchFolder = selection.batchFolder;
   std::vector<std::string> lookedAt;
-  const auto voxpakFolder = FindVoxpakFolder(lookedAt);
+  const auto voxpakFolder = quillmend::runs::FindVoxpakFolder(startFolder, lookedAt);
   if (!voxpakFolder) {
     ShowVoxpakNotFound(lookedAt, ERROR_FILE_NOT_FOUND);
-    ShowInformation(text::Summary({}, "", text::ReportOutcome::Written).c_str(), text::kSummaryCaption);
+    ShowNothingConverted(selection, BatchStop::VoxpakNotFound);
     return;
   }
-  const auto commandLines = BuildCommandLines(selection, *voxpakFolder);
-  if (!commandLines) {
+  const std::string library = *voxpakFolder + quillmend::runs::CodecLibraryFileName();
+  if (!quillmend::runs::IsFile(library)) {
+    ShowError(quillmend::ErrorMessage(text::kCodecLibraryNotFound, library, ERROR_FILE_NOT_FOUND).c_str(),
+              text::kCodecLibraryNotFoundCaption);
+    ShowNothingConverted(selection, BatchStop::CodecLibraryNotFound);
+    return;
+  }
+  const auto prepared = PrepareRuns(selection, *voxpakFolder);
+  if (!prepared) {
     return;
   }
 
   batchRunning = true;
-  OpenProgressDialog(static_cast<int>(commandLines->size()));
+  OpenProgressDialog(static_cast<int>(prepared->size()));
   // The rest of the program takes no input until the summary has been seen.
   EnableWindow(mainWindow, FALSE);
-  const BatchRuns batch = RunAll(selection, *commandLines);
-  if (batch.startError != 0) {
-    ShowVoxpakNotFound({*voxpakFolder + "voxpak.exe"}, batch.startError);
+  const BatchRuns batch = RunAll(selection, *prepared);
+  if (batch.stop == BatchStop::VoxpakNotStarted) {
+    ShowVoxpakNotFound({prepared->front().program}, batch.startError);
   }
   ShowInformation(CheckClipsAndReport(selection, batch).c_str(), text::kSummaryCaption);
   // Enabled first, so that the frame becomes active again when the progress

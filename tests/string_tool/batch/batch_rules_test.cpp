@@ -11,6 +11,7 @@
 #include "expected_clip_name.h"
 #include "file_dialog_error.h"
 #include "voxpak_command_line.h"
+#include "voxpak_run_end.h"
 #include "wave_selection.h"
 
 namespace {
@@ -105,8 +106,11 @@ TEST(ExpectedClipName, FollowsVoxpaksOwnNamingRule) {
 }
 
 quillmend::BatchFindings Findings(std::size_t runsDone, std::size_t missing,
-                                  std::size_t shortened = 0, std::size_t notAttempted = 0) {
+                                  std::size_t shortened = 0, std::size_t notAttempted = 0,
+                                  quillmend::BatchStop stop = quillmend::BatchStop::None) {
   quillmend::BatchFindings findings;
+  findings.selected = runsDone + notAttempted;
+  findings.stop = stop;
   findings.runsDone = runsDone;
   findings.missing.resize(missing);
   findings.shortened.resize(shortened);
@@ -146,6 +150,89 @@ TEST(BatchSummary, SaysAllConvertedOrCountsTheMissingClipsAndNamesTheReport) {
   for (const auto& c : cases) {
     EXPECT_EQ(Summary(c.findings, report, c.outcome), c.summary);
   }
+}
+
+// "All N converted" only where every file ran and wrote its clip.
+TEST(BatchSummary, SaysHowManyOfHowManyWereConvertedBeforeABatchStopped) {
+  using quillmend::BatchStop;
+  using quillmend::batch_messages::ReportOutcome;
+  using quillmend::batch_messages::Summary;
+  auto notStarted = Findings(3, 1);
+  notStarted.selected = 10;
+  notStarted.stop = BatchStop::VoxpakNotStarted;
+  const struct {
+    quillmend::BatchFindings findings;
+    std::string summary;
+  } cases[] = {
+      {Findings(0, 0, 0, 0, BatchStop::VoxpakNotFound),
+       "No wav file converted: the conversion utility was not found."},
+      {Findings(0, 0, 0, 0, BatchStop::CodecLibraryNotFound),
+       "No wav file converted: the codec library of the conversion utility was not found."},
+      {Findings(0, 0, 0, 0, BatchStop::VoxpakNotStarted),
+       "No wav file converted: the conversion utility could not be started."},
+      {notStarted,
+       "2 of 10 wav files converted before the conversion utility could not be started.  "
+       "1 files not converted.\r\n Errors reported in file: R"},
+      {Findings(33, 0, 0, 88, BatchStop::Cancelled),
+       "33 of 121 wav files converted before the batch was cancelled.\r\n"
+       " 88 files not attempted: the batch was cancelled.\r\n Reported in file: R"},
+      {Findings(3, 1, 0, 2, BatchStop::Cancelled),
+       "2 of 5 wav files converted before the batch was cancelled.  1 files not converted.\r\n"
+       " 2 files not attempted: the batch was cancelled.\r\n Errors reported in file: R"},
+      // Cancelled during the last runs: every file ran after all.
+      {Findings(4, 0, 0, 0, BatchStop::Cancelled), "All 4 wav files converted."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Summary(c.findings, "R", ReportOutcome::Written), c.summary);
+  }
+}
+
+TEST(VoxpakRunEnd, TellsTheLoadersStatusesFromCrashesAndExitStatuses) {
+  using Kind = quillmend::VoxpakRunEnd::Kind;
+  const struct {
+    std::uint32_t exitCode;
+    Kind kind;
+    std::string reason;
+  } cases[] = {
+      {0, Kind::Exited, ""},
+      {1, Kind::Exited, ""},
+      {0x7FFFFFFF, Kind::Exited, ""},
+      {0xC0000135, Kind::NotStarted,
+       "the system's loader ended it with status 0xC0000135, a library it needs was not found"},
+      {0xC0000138, Kind::NotStarted,
+       "the system's loader ended it with status 0xC0000138, a library it needs lacks an operation "
+       "it imports by number"},
+      {0xC000007B, Kind::NotStarted,
+       "the system's loader ended it with status 0xC000007B, it or a library it needs is not a "
+       "valid program for this system"},
+      {0xC0000005, Kind::Crashed, "exception code 0xC0000005"},
+      {0xC00000FD, Kind::Crashed, "exception code 0xC00000FD"},
+      {0x80000003, Kind::Crashed, "exception code 0x80000003"},
+  };
+  for (const auto& c : cases) {
+    const auto end = quillmend::WindowsRunEnd(c.exitCode);
+    EXPECT_EQ(end.kind, c.kind) << c.exitCode;
+    EXPECT_EQ(end.reason, c.reason) << c.exitCode;
+  }
+}
+
+// What the report says of a run without a clip: Voxpak's own words when it
+// ended on its own, else how it ended, whatever it wrote as it died.
+TEST(VoxpakRunEnd, ReplacesTheMessagesOfARunThatDidNotEndOnItsOwn) {
+  using quillmend::VoxpakMessageForReport;
+  using Kind = quillmend::VoxpakRunEnd::Kind;
+  const std::string dump = "Unhandled exception: page fault\r\nRegister dump:\r\n EAX:00000000\r\n";
+  EXPECT_EQ(VoxpakMessageForReport("Failed to parse a.wav\r\n", {}), "Failed to parse a.wav");
+  EXPECT_EQ(VoxpakMessageForReport("", {}), "Voxpak wrote no clip and no message.");
+  EXPECT_EQ(VoxpakMessageForReport(dump, quillmend::WindowsRunEnd(0xC0000005)),
+            "Voxpak ended abnormally (exception code 0xC0000005).");
+  EXPECT_EQ(VoxpakMessageForReport("", quillmend::WindowsRunEnd(0xC0000135)),
+            "Voxpak could not start: the system's loader ended it with status 0xC0000135, a "
+            "library it needs was not found.");
+  EXPECT_EQ(VoxpakMessageForReport("half a line", quillmend::TimedOutRunEnd(30)),
+            "Voxpak did not end within 30 seconds and was stopped.");
+  EXPECT_EQ(VoxpakMessageForReport("", {Kind::Crashed, "signal 6, SIGABRT"}),
+            "Voxpak ended abnormally (signal 6, SIGABRT).");
 }
 
 TEST(BatchMessages, SayWhatTheyAreAbout) {

@@ -132,9 +132,10 @@ class HeldRuns {
 };
 
 // Where voxpak.exe is: in Quillmend's current folder, beside a copy of
-// quillmend.exe in a folder of its own, nowhere, or a stand-in that holds
-// each run in the current folder.
-enum class Voxpak { Real, BesideProgram, Missing, Held };
+// quillmend.exe in a folder of its own, nowhere, in the current folder
+// without its codec library, or a stand-in that holds each run in the
+// current folder.
+enum class Voxpak { Real, BesideProgram, Missing, WithoutLibrary, Held };
 
 // How many Voxpak runs Quillmend keeps going at once; 0 leaves it to the
 // machine's processor count.
@@ -160,8 +161,11 @@ class BatchWindows : public ::testing::Test {
     if (voxpak == Voxpak::Real || voxpak == Voxpak::BesideProgram) {
       ASSERT_TRUE(CopyInto(BATCH_VOXPAK_FOLDER "/voxpak.exe", voxpakFolder + "voxpak.exe"));
       ASSERT_TRUE(CopyInto(BATCH_VOXPAK_FOLDER "/ST80W.dll", voxpakFolder + "ST80W.dll"));
+    } else if (voxpak == Voxpak::WithoutLibrary) {
+      ASSERT_TRUE(CopyInto(BATCH_VOXPAK_FOLDER "/voxpak.exe", tools_ + "voxpak.exe"));
     } else if (voxpak == Voxpak::Held) {
       ASSERT_TRUE(CopyInto(HELD_VOXPAK_EXE, tools_ + "voxpak.exe"));
+      ASSERT_TRUE(WriteTestFile(tools_ + "ST80W.dll", "the stand-in loads no library"));
     }
     quillmend_.emplace(tools_, program_ + "quillmend.exe");
     ASSERT_TRUE(quillmend_->ready());
@@ -398,11 +402,29 @@ TEST_F(BatchWindows, MissingVoxpakIsReportedThenNothingCounts) {
   EXPECT_EQ(error.text, "The conversion utility not found.\r\n" + tools_ + "voxpak.exe\r\n" +
                             program_ + "voxpak.exe\r\n" + SystemText(ERROR_FILE_NOT_FOUND));
   // The loop ended at the first name: the next box is the summary.
-  EXPECT_EQ(AcceptSummary(), "All 0 wav files converted.");
+  EXPECT_EQ(AcceptSummary(), "No wav file converted: the conversion utility was not found.");
   ExpectBatchOver();
   EXPECT_FALSE(Exists(sounds_ + "a.lh"));
   EXPECT_FALSE(Exists(sounds_ + kReport));
   EXPECT_FALSE(Exists(tools_ + kReport));
+}
+
+// Without its library every run would fail: the batch says so, naming the
+// place where it should be, and runs nothing.
+TEST_F(BatchWindows, MissingCodecLibraryIsNamedBeforeAnythingRuns) {
+  ASSERT_NO_FATAL_FAILURE(Start(Voxpak::WithoutLibrary));
+  WriteSound("a.wav", ReferenceWave(1));
+  ASSERT_TRUE(Select({"a.wav"}));
+
+  const BoxSeen error = Accept("ST80W.dll not found");
+  EXPECT_EQ(error.text,
+            "The codec library that the conversion utility needs is not beside it. No file was "
+            "converted.\r\n" + tools_ + "ST80W.dll\r\n" + SystemText(ERROR_FILE_NOT_FOUND));
+  EXPECT_EQ(AcceptSummary(),
+            "No wav file converted: the codec library of the conversion utility was not found.");
+  ExpectBatchOver();
+  EXPECT_FALSE(Exists(sounds_ + "a.lh"));
+  EXPECT_FALSE(Exists(sounds_ + kReport));
 }
 
 TEST_F(BatchWindows, CancelledSelectionDoesNothing) {
@@ -566,7 +588,8 @@ TEST_F(BatchWindows, CancelEndsTheBatchOnceTheRunningFileIsDone) {
   EXPECT_TRUE(held.NoFurtherRunStarted());
   held.Release();
 
-  EXPECT_EQ(AcceptSummary(), "0 wav files converted.  2 files not converted.\r\n"
+  EXPECT_EQ(AcceptSummary(), "0 of 4 wav files converted before the batch was cancelled.  "
+                             "2 files not converted.\r\n"
                              " 2 files not attempted: the batch was cancelled." +
                                  kErrorsReported + ReportPath());
   ExpectBatchOver();
@@ -592,7 +615,8 @@ TEST_F(BatchWindows, EscCancelsTheBatch) {
   PressKeys({VK_ESCAPE});
   EXPECT_TRUE(WaitUntil([&] { return !IsWindowEnabled(cancel); }));
   held.Release();
-  EXPECT_EQ(AcceptSummary(), "0 wav files converted.  1 files not converted.\r\n"
+  EXPECT_EQ(AcceptSummary(), "0 of 4 wav files converted before the batch was cancelled.  "
+                             "1 files not converted.\r\n"
                              " 3 files not attempted: the batch was cancelled." +
                                  kErrorsReported + ReportPath());
   ExpectBatchOver();

@@ -13,6 +13,7 @@
 
 namespace {
 
+using quillmend::BatchStop;
 using quillmend::ClipFileState;
 using quillmend::ReadClipFileState;
 
@@ -44,9 +45,9 @@ class ClipCheck : public ::testing::Test {
   }
 
   std::vector<std::string> MissingClipNames(const std::vector<quillmend::WaveRun>& runs,
-                                            bool cancelled = false) const {
+                                            BatchStop stop = BatchStop::None) const {
     std::vector<std::string> names;
-    for (const auto& clip : quillmend::CheckBatch(runs, cancelled).missing) {
+    for (const auto& clip : quillmend::CheckBatch(runs, stop).missing) {
       names.push_back(clip.clipName);
     }
     return names;
@@ -82,16 +83,17 @@ TEST_F(ClipCheck, LooksOnlyAtTheRunsDoneAndListsTheRestWhenCancelled) {
   auto runs = RunsBefore({"a.wav", "b.wav", "c.wav"});
   runs[1].attempted = runs[2].attempted = false;
   runs[0].voxpakMessages = "Failed to parse a.wav\r\n";
-  const auto stopped = quillmend::CheckBatch(runs, false);
+  const auto stopped = quillmend::CheckBatch(runs, BatchStop::VoxpakNotStarted);
   EXPECT_EQ(stopped.runsDone, 1u);
   ASSERT_EQ(stopped.missing.size(), 1u);
   EXPECT_EQ(stopped.missing[0], (quillmend::MissingClip{"a.lh", "a.wav", "Failed to parse a.wav"}));
   EXPECT_TRUE(stopped.notAttempted.empty());
 
-  const auto cancelled = quillmend::CheckBatch(runs, true);
+  const auto cancelled = quillmend::CheckBatch(runs, BatchStop::Cancelled);
   EXPECT_EQ(cancelled.missing, stopped.missing);
   EXPECT_EQ(cancelled.notAttempted, (std::vector<std::string>{"b.wav", "c.wav"}));
-  EXPECT_EQ(quillmend::CheckBatch({}, true), quillmend::BatchFindings{});
+  EXPECT_EQ(quillmend::CheckBatch({}, BatchStop::Cancelled),
+            quillmend::BatchFindings{.stop = BatchStop::Cancelled});
 }
 
 std::string ClipWithCounts(std::uint32_t waveBytes, std::uint32_t streamBytes) {
@@ -113,7 +115,7 @@ TEST_F(ClipCheck, NamesTheClipsOfWavesLongerThanWhatIsCompressed) {
   WriteByReplacing(*this / "huge.lh", ClipWithCounts(0xFFFFFFFF, 5060));
   WriteByReplacing(*this / "stub.lh", "\x01\x02");
   WriteByReplacing(*this / "text.lh", "a text that is no clip at all");
-  const auto findings = quillmend::CheckBatch(runs, false);
+  const auto findings = quillmend::CheckBatch(runs, BatchStop::None);
   EXPECT_TRUE(findings.missing.empty());
   EXPECT_EQ(findings.shortened, (std::vector<std::string>{"long.lh", "huge.lh"}));
   EXPECT_EQ(findings.runsDone, 6u);

@@ -13,6 +13,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 cp "$voxpak" "$work/voxpak.exe"
+: >"$work/ST80W.dll"  # the stand-in loads none, but a batch wants it beside voxpak.exe
 : >"$work/a.wav"
 cd "$work"
 summary=$(sh "$session_script" run "$session" "$quillmend" compress a.wav | tr -d '\r')

@@ -21,14 +21,16 @@ using ::testing::StartsWith;
 
 #if defined(_WIN32)
 constexpr const char* kExe = ".exe";
+constexpr const char* kCodecLibrary = "ST80W.dll";
 #else
 constexpr const char* kExe = "";
+constexpr const char* kCodecLibrary = "libST80W.so";
 #endif
 
 const std::string kSynopsis =
     "usage: quillmend export [--force] STRINGS.wch LISTING.txt\n"
     "       quillmend import [--force] [--encoding=cp1252|bytes] LISTING.txt STRINGS.wch\n"
-    "       quillmend compress WAVE...\n"
+    "       quillmend compress [--jobs N] [--timeout SECONDS] WAVE...\n"
     "       quillmend --help | --version\n";
 
 // The pair of five records (0 Yes, 1 No, 2 absent, 3 empty, 4 Abort) and the
@@ -62,6 +64,12 @@ class QuillmendProgram : public ::testing::Test {
     return {bytes.begin(), bytes.end()};
   }
   bool Exists(const std::string& name) { return fs::exists(folder / name); }
+  // A stand-in voxpak in the working folder, with a file of its codec
+  // library's name beside it unless told otherwise.
+  void PutVoxpak(const std::string& standIn, const std::string& library = "-") {
+    fs::copy_file(ExecutableFolder() / (standIn + kExe), folder / (std::string("voxpak") + kExe));
+    if (library != "") Put(kCodecLibrary, library);
+  }
   void PutExamplePair(const std::string& stringFile, const std::string& indexFile) {
     Put(stringFile, kExampleStrings);
     Put(indexFile, kExampleIndex);
@@ -96,6 +104,13 @@ TEST_F(QuillmendProgram, AWrongCommandLineIsAUsageErrorThatTouchesNothing) {
       {{"compress"}, "compress needs at least one wave file"},
       {{"export", "--bogus", "s.wch", "l.txt"}, "unknown option --bogus for export"},
       {{"compress", "--force", "a.wav"}, "unknown option --force for compress"},
+      {{"compress", "--jobs", "0", "a.wav"}, "--jobs takes a number from 1 to 63, not 0"},
+      {{"compress", "--jobs=64", "a.wav"}, "--jobs takes a number from 1 to 63, not 64"},
+      {{"compress", "--jobs", "2x", "a.wav"}, "--jobs takes a number from 1 to 63, not 2x"},
+      {{"compress", "a.wav", "--jobs"}, "--jobs needs a value"},
+      {{"compress", "--timeout=0", "a.wav"}, "--timeout takes whole seconds from 1 to 86400, not 0"},
+      {{"compress", "--timeout", "-5", "a.wav"}, "--timeout takes whole seconds from 1 to 86400, not -5"},
+      {{"compress", "--timeouts=5", "a.wav"}, "unknown option --timeouts=5 for compress"},
       {{"export", "--encoding=bytes", "s.wch", "l.txt"}, "unknown option --encoding=bytes for export"},
       {{"import", "--encoding=utf8", "l.txt", "s.wch"}, "--encoding takes cp1252 or bytes, not --encoding=utf8"},
       {{"--version", "s.wch"}, "--version takes nothing after it"},
@@ -264,8 +279,10 @@ TEST_F(QuillmendProgram, ReportsTheClipsThatDidNotAppear) {
   EXPECT_EQ(result.standardOutput,
             "2 wav files converted.  2 files not converted.\n"
             " Errors reported in file: ParlConvErrors.txt\n");
-  EXPECT_EQ(result.standardError, "");
-  // Each line gives what voxpak said about the file; it said nothing on the console.
+  // Each file as it was named, with what voxpak said about it.
+  EXPECT_EQ(result.standardError,
+            "snd/junk.wav: No WAVE in file snd/junk.wav / Failed to parse snd/junk.wav\n"
+            "snd/old.wav: No WAVE in file snd/old.wav / Failed to parse snd/old.wav\n");
   EXPECT_EQ(Get("ParlConvErrors.txt"),
             "junk.lh (junk.wav): No WAVE in file snd/junk.wav / Failed to parse snd/junk.wav\r\n"
             "old.lh (old.wav): No WAVE in file snd/old.wav / Failed to parse snd/old.wav\r\n");
@@ -276,8 +293,7 @@ TEST_F(QuillmendProgram, ReportsTheClipsThatDidNotAppear) {
 // A voxpak in the working folder comes first. It is given each name as one
 // argument, whatever the name holds, and never takes a name for an option.
 TEST_F(QuillmendProgram, RunsTheVoxpakOfTheWorkingFolderWithEachNameIntact) {
-  const std::string voxpak = std::string("voxpak") + kExe;
-  fs::copy_file(ExecutableFolder() / (std::string("recording_voxpak") + kExe), folder / voxpak);
+  PutVoxpak("recording_voxpak");
   fs::create_directory(folder / "my sounds");
   const std::string odd = "my sounds/it's & $(x) one.wav";
   Put(odd, "");
@@ -302,10 +318,129 @@ TEST_F(QuillmendProgram, WithoutVoxpakConvertsNothingAndSaysWhereItLooked) {
   Put("a.wav", ReferenceWave(320));
   const auto result = Run({"compress", "a.wav"}, program);
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.standardOutput, "All 0 wav files converted.\n");
+  EXPECT_EQ(result.standardOutput, "No wav file converted: the conversion utility was not found.\n");
   EXPECT_THAT(result.standardError, EndsWith(std::string("voxpak") + kExe + ": The conversion utility not found.\n"));
   EXPECT_FALSE(Exists("a.lh"));
   EXPECT_FALSE(Exists("ParlConvErrors.txt"));
+}
+
+TEST_F(QuillmendProgram, WithoutTheCodecLibraryBesideVoxpakConvertsNothingAndNamesIt) {
+  PutVoxpak("recording_voxpak", "");
+  Put("a.wav", ReferenceWave(320));
+  const auto result = Run({"compress", "a.wav"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.standardOutput,
+            "No wav file converted: the codec library of the conversion utility was not found.\n");
+  EXPECT_THAT(result.standardError,
+              EndsWith(std::string(kCodecLibrary) +
+                       ": The codec library that the conversion utility needs is not beside it. "
+                       "No file was converted.\n"));
+  EXPECT_FALSE(Exists("a.lh"));
+  EXPECT_FALSE(Exists("ParlConvErrors.txt"));
+}
+
+// A library that the system's loader refuses: no run starts, and each file
+// says so instead of "no message".
+TEST_F(QuillmendProgram, AVoxpakThatTheLoaderCannotStartIsReportedPerFile) {
+  fs::copy_file(ExecutableFolder() / "fake" / (std::string("voxpak") + kExe),
+                folder / (std::string("voxpak") + kExe));
+  Put(kCodecLibrary, "not a library");
+  Put("a.wav", ReferenceWave(320));
+  Put("b.wav", ReferenceWave(640));
+  const auto result = Run({"compress", "a.wav", "b.wav"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.standardOutput,
+            "0 wav files converted.  2 files not converted.\n Errors reported in file: ParlConvErrors.txt\n");
+  const std::string report = Get("ParlConvErrors.txt");
+  EXPECT_THAT(report, StartsWith("a.lh (a.wav): Voxpak could not start: "));
+#if !defined(_WIN32)
+  const std::string loader = "Voxpak could not start: error while loading shared libraries: " +
+                             (folder / kCodecLibrary).string() + ": file too short.\r\n";
+  EXPECT_EQ(report, "a.lh (a.wav): " + loader + "b.lh (b.wav): " + loader);
+#endif
+  EXPECT_THAT(result.standardError, StartsWith("a.wav: Voxpak could not start: "));
+}
+
+// A run that crashes is named as such, not by what it wrote as it died; one
+// that never ends is stopped at the timeout. The other runs go on.
+TEST_F(QuillmendProgram, CrashedAndEndlessRunsAreReportedAsSuch) {
+  PutVoxpak("faulty_voxpak");
+  for (const char* name : {"good.wav", "crash.wav", "hang.wav", "last.wav"}) Put(name, "");
+  const auto result =
+      Run({"compress", "--timeout", "1", "--jobs=2", "good.wav", "crash.wav", "hang.wav", "last.wav"});
+#if defined(_WIN32)
+  const std::string crash = "Voxpak ended abnormally (exception code 0xC0000005).";
+#else
+  const std::string crash = "Voxpak ended abnormally (signal 11, SIGSEGV).";
+#endif
+  const std::string hang = "Voxpak did not end within 1 second and was stopped.";
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.standardOutput,
+            "2 wav files converted.  2 files not converted.\n Errors reported in file: ParlConvErrors.txt\n");
+  EXPECT_EQ(result.standardError, "crash.wav: " + crash + "\nhang.wav: " + hang + "\n");
+  EXPECT_EQ(Get("ParlConvErrors.txt"), "crash.lh (crash.wav): " + crash + "\r\nhang.lh (hang.wav): " + hang + "\r\n");
+  EXPECT_EQ(Get("good.lh"), "clip\n");
+  EXPECT_EQ(Get("last.lh"), "clip\n");
+}
+
+// The stand-in's "together" runs each wait until three of them are running,
+// so they can all write their clips only when three run at once.
+TEST_F(QuillmendProgram, RunsAsManyVoxpaksAtOnceAsAsked) {
+  PutVoxpak("faulty_voxpak");
+  const std::vector<std::string> waves = {"together1.wav", "together2.wav", "together3.wav"};
+  for (const auto& name : waves) Put(name, "");
+  std::vector<std::string> arguments = {"compress", "--jobs", "3"};
+  arguments.insert(arguments.end(), waves.begin(), waves.end());
+  const auto result = Run(arguments);
+  EXPECT_EQ(result.standardOutput, "All 3 wav files converted.\n");
+  EXPECT_EQ(result.exitCode, 0);
+  // The environment variable sets the number when --jobs does not.
+  for (const auto& name : waves) {
+    fs::remove(folder / (name.substr(0, name.size() - 4) + ".lh"));
+    fs::remove(folder / (name + ".started"));
+  }
+  SetEnvironment("QUILLMEND_BATCH_PROCESSES", "3");
+  const auto byEnvironment = Run({"compress", waves[0], waves[1], waves[2]});
+  SetEnvironment("QUILLMEND_BATCH_PROCESSES", "");
+  EXPECT_EQ(byEnvironment.standardOutput, "All 3 wav files converted.\n");
+}
+
+// Files that convert, files that don't and a file named twice, with one run
+// at a time and with several: the same clips, report, summary and messages.
+TEST_F(QuillmendProgram, ParallelRunsGiveWhatRunsOneAtATimeGive) {
+  fs::create_directory(folder / "snd");
+  const std::vector<std::string> waves = {"snd/a.wav", "snd/junk.wav", "snd/b.wav", "snd/c.wav",
+                                          "snd/text.wav", "snd/d.wav", "snd/a.wav", "snd/e.wav"};
+  for (std::size_t i = 0; i < waves.size(); ++i) Put(waves[i], ReferenceWave(320 * (i + 1)));
+  Put("snd/junk.wav", "not a wave");
+  Put("snd/text.wav", "RIFF nor any wave");
+  struct Outcome {
+    ProcessResult result;
+    std::string report;
+    std::vector<std::string> clips;
+  };
+  std::vector<Outcome> outcomes;
+  for (const char* jobs : {"1", "5"}) {
+    SCOPED_TRACE(std::string("--jobs ") + jobs);
+    for (const auto& wave : waves) fs::remove(folder / (wave.substr(0, wave.size() - 4) + ".lh"));
+    std::vector<std::string> arguments = {"compress", "--jobs", jobs};
+    arguments.insert(arguments.end(), waves.begin(), waves.end());
+    Outcome outcome{Run(arguments), Get("ParlConvErrors.txt"), {}};
+    for (const auto& wave : waves) {
+      const std::string clip = wave.substr(0, wave.size() - 4) + ".lh";
+      outcome.clips.push_back(Exists(clip) ? Get(clip) : "(none)");
+    }
+    outcomes.push_back(outcome);
+  }
+  EXPECT_EQ(outcomes[0].result.exitCode, 1);
+  EXPECT_THAT(outcomes[0].result.standardOutput, StartsWith("6 wav files converted.  2 files not converted."));
+  EXPECT_THAT(outcomes[0].result.standardError, StartsWith("snd/junk.wav: "));
+  EXPECT_EQ(outcomes[0].clips[0].size(), 8u + 7 * 20u);  // the second a.wav run wrote it last
+  EXPECT_EQ(outcomes[1].result.exitCode, outcomes[0].result.exitCode);
+  EXPECT_EQ(outcomes[1].result.standardOutput, outcomes[0].result.standardOutput);
+  EXPECT_EQ(outcomes[1].result.standardError, outcomes[0].result.standardError);
+  EXPECT_EQ(outcomes[1].report, outcomes[0].report);
+  EXPECT_EQ(outcomes[1].clips, outcomes[0].clips);
 }
 
 }  // namespace
