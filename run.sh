@@ -8,7 +8,8 @@
 #   ./run.sh bench [codec|strings|batch|all]
 #                    measure: the speech codec beside reference codecs (the
 #                    default), the string file conversions, or a batch of
-#                    clips through quillmend.exe under Wine
+#                    clips through quillmend compress natively and through
+#                    quillmend.exe's window and command line under Wine
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
@@ -103,6 +104,8 @@ run_batch_bench() {
   ensure_packages "${build_packages[@]}" "${wine_packages[@]}" "${speech_packages[@]}"
   ensure_corpus
   build_preset windows >/dev/null
+  cmake --preset native >/dev/null
+  bash bench/batch_cli_bench.sh build/native corpus/eval/fr_f_armelle
   bash bench/batch_bench.sh build/windows corpus/eval/fr_f_armelle
 }
 

@@ -1,9 +1,9 @@
 // A batch of clips through quillmend.exe's "*.wav -> *.lh" button, timed
-// from pressing Open in its file dialog to its summary, one Voxpak run at a
-// time and with as many at once as the machine has processors, against
-// starting voxpak.exe once per clip with the same command line and waiting
-// for it. Runs under Wine in a window session of its own; batch_bench.sh
-// sets that up.
+// from pressing Open in its file dialog to its summary, and through
+// "quillmend.exe compress", each one Voxpak run at a time and with as many
+// at once as the machine has processors, against starting voxpak.exe once
+// per clip with the same command line and waiting for it. Runs under Wine in
+// a window session of its own; batch_bench.sh sets that up.
 //
 //   batch_bench <folder of 8000 Hz 16-bit mono wave files> [clips] [rounds]
 #include <windows.h>
@@ -74,24 +74,60 @@ std::vector<std::string> ReadClips(const Workspace& space) {
   return clips;
 }
 
+// Starts the command line in the folder, its output streams going nowhere,
+// and waits for its end: its exit status, or -1 when it could not be started.
+long RunToEnd(std::string commandLine, const std::string& folder) {
+  SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+  const HANDLE nowhere = CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     &inherited, OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = nowhere;
+  startup.hStdError = nowhere;
+  PROCESS_INFORMATION process{};
+  const bool started = CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
+                                      CREATE_NO_WINDOW, nullptr, folder.c_str(), &startup, &process);
+  CloseHandle(nowhere);
+  if (!started) {
+    return -1;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD status = 0;
+  GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return static_cast<long>(status);
+}
+
 // Each clip through voxpak.exe alone, one process after the other.
 double SecondsOfDirectRuns(const Workspace& space) {
   const auto start = Clock::now();
   for (int i = 0; i < space.clipCount; ++i) {
-    std::string commandLine = "\"" + space.tools + "voxpak.exe\" -c \"" + space.sounds +
-                              ClipName(i) + ".wav\"";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW,
-                        nullptr, space.tools.c_str(), &startup, &process)) {
-      return -1;
-    }
-    WaitForSingleObject(process.hProcess, INFINITE);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    const std::string commandLine = "\"" + space.tools + "voxpak.exe\" -c \"" + space.sounds +
+                                    ClipName(i) + ".wav\"";
+    if (RunToEnd(commandLine, space.tools) < 0) return -1;
   }
   return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Every clip in one "quillmend.exe compress" in the sounds folder, `jobs`
+// runs at once (0: its default); -1 when not every clip was converted.
+double SecondsOfCommandLine(const Workspace& space, int jobs) {
+  std::string commandLine = "\"" + space.tools + "quillmend.exe\" compress";
+  if (jobs > 0) commandLine += " --jobs " + std::to_string(jobs);
+  for (int i = 0; i < space.clipCount; ++i) {
+    commandLine += ' ';
+    commandLine.append(ClipName(i)).append(".wav");
+  }
+  const auto start = Clock::now();
+  const long status = RunToEnd(commandLine, space.sounds);
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  if (status != 0) {
+    std::fprintf(stderr, "batch_bench: quillmend.exe compress ended with status %ld\n", status);
+    return -1;
+  }
+  return seconds;
 }
 
 // The whole selection through the batch button; -1 when the batch did not
@@ -160,6 +196,7 @@ int main(int argc, char** argv) {
   const Workspace space{TestFolder("bench\\tools"), TestFolder("bench\\sounds"), clipCount};
   CopyFileA(WindowsPath(VOXPAK_EXE).c_str(), (space.tools + "voxpak.exe").c_str(), FALSE);
   CopyFileA(WindowsPath(CODEC_LIBRARY).c_str(), (space.tools + "ST80W.dll").c_str(), FALSE);
+  CopyFileA(WindowsPath(QUILLMEND_EXE).c_str(), (space.tools + "quillmend.exe").c_str(), FALSE);
   long long waveBytes = 0;
   for (int i = 0; i < clipCount; ++i) {
     const std::string wave = space.sounds + ClipName(i) + ".wav";
@@ -179,6 +216,8 @@ int main(int argc, char** argv) {
   std::vector<double> direct;
   std::vector<double> oneAtATime;
   std::vector<double> allAtOnce;
+  std::vector<double> commandOneAtATime;
+  std::vector<double> commandAllAtOnce;
   bool sameClips = true;
   for (int round = 0; round < rounds; ++round) {
     RemoveClips(space);
@@ -190,7 +229,14 @@ int main(int argc, char** argv) {
     RemoveClips(space);
     allAtOnce.push_back(SecondsOfBatch(parallel, space));
     sameClips = sameClips && ReadClips(space) == directClips;
-    if (direct.back() < 0 || oneAtATime.back() < 0 || allAtOnce.back() < 0) {
+    RemoveClips(space);
+    commandOneAtATime.push_back(SecondsOfCommandLine(space, 1));
+    sameClips = sameClips && ReadClips(space) == directClips;
+    RemoveClips(space);
+    commandAllAtOnce.push_back(SecondsOfCommandLine(space, 0));
+    sameClips = sameClips && ReadClips(space) == directClips;
+    if (direct.back() < 0 || oneAtATime.back() < 0 || allAtOnce.back() < 0 ||
+        commandOneAtATime.back() < 0 || commandAllAtOnce.back() < 0) {
       std::fprintf(stderr, "batch_bench: round %d failed\n", round + 1);
       return 1;
     }
@@ -212,11 +258,16 @@ int main(int argc, char** argv) {
   std::printf("  quillmend.exe batch, %2lu at once:      %8.1f ms per file (%.2f s from Open to summary)\n",
               static_cast<unsigned long>(system.dwNumberOfProcessors), perFile(allAtOnce),
               Median(allAtOnce));
+  std::printf("  quillmend.exe compress --jobs 1:     %8.1f ms per file (%.2f s in all)\n",
+              perFile(commandOneAtATime), Median(commandOneAtATime));
+  std::printf("  quillmend.exe compress, %2lu at once:  %8.1f ms per file (%.2f s in all)\n",
+              static_cast<unsigned long>(system.dwNumberOfProcessors), perFile(commandAllAtOnce),
+              Median(commandAllAtOnce));
   std::printf("  added by the batch, one at a time:   %8.1f ms per file (%+.1f %%)\n",
               perFile(oneAtATime) - perFile(direct),
               100 * (perFile(oneAtATime) - perFile(direct)) / perFile(direct));
   std::printf("  speed-up of the parallel batch:      %8.2f x\n",
               Median(oneAtATime) / Median(allAtOnce));
-  std::printf("  clip files of all three ways %s\n", sameClips ? "are identical" : "DIFFER");
+  std::printf("  clip files of all five ways %s\n", sameClips ? "are identical" : "DIFFER");
   return sameClips ? 0 : 1;
 }
