@@ -133,9 +133,9 @@ class HeldRuns {
 
 // Where voxpak.exe is: in Quillmend's current folder, beside a copy of
 // quillmend.exe in a folder of its own, nowhere, in the current folder
-// without its codec library, or a stand-in that holds each run in the
-// current folder.
-enum class Voxpak { Real, BesideProgram, Missing, WithoutLibrary, Held };
+// without its codec library or with a file there that is no library, or a
+// stand-in that holds each run in the current folder.
+enum class Voxpak { Real, BesideProgram, Missing, WithoutLibrary, BrokenLibrary, Held };
 
 // How many Voxpak runs Quillmend keeps going at once; 0 leaves it to the
 // machine's processor count.
@@ -161,8 +161,11 @@ class BatchWindows : public ::testing::Test {
     if (voxpak == Voxpak::Real || voxpak == Voxpak::BesideProgram) {
       ASSERT_TRUE(CopyInto(BATCH_VOXPAK_FOLDER "/voxpak.exe", voxpakFolder + "voxpak.exe"));
       ASSERT_TRUE(CopyInto(BATCH_VOXPAK_FOLDER "/ST80W.dll", voxpakFolder + "ST80W.dll"));
-    } else if (voxpak == Voxpak::WithoutLibrary) {
+    } else if (voxpak == Voxpak::WithoutLibrary || voxpak == Voxpak::BrokenLibrary) {
       ASSERT_TRUE(CopyInto(BATCH_VOXPAK_FOLDER "/voxpak.exe", tools_ + "voxpak.exe"));
+      if (voxpak == Voxpak::BrokenLibrary) {
+        ASSERT_TRUE(WriteTestFile(tools_ + "ST80W.dll", "not a library"));
+      }
     } else if (voxpak == Voxpak::Held) {
       ASSERT_TRUE(CopyInto(HELD_VOXPAK_EXE, tools_ + "voxpak.exe"));
       ASSERT_TRUE(WriteTestFile(tools_ + "ST80W.dll", "the stand-in loads no library"));
@@ -457,6 +460,21 @@ TEST_F(BatchWindows, SummaryStillComesWhenTheReportCannotBeWritten) {
                                 ReportPath() + " could not be written.");
   ExpectBatchOver();
   EXPECT_TRUE(std::filesystem::is_directory(sounds_ + kReport));
+}
+
+// A library that the system's loader refuses: each file's line in the
+// report gives the loader's status instead of "no message".
+TEST_F(BatchWindows, RunsThatTheLoaderRefusesAreReportedWithItsStatus) {
+  ASSERT_NO_FATAL_FAILURE(Start(Voxpak::BrokenLibrary));
+  WriteSound("a.wav", ReferenceWave(1));
+  WriteSound("b.wav", ReferenceWave(2));
+  ASSERT_TRUE(Select({"a.wav", "b.wav"}));
+  EXPECT_EQ(AcceptSummary(), "0 wav files converted.  2 files not converted." + kErrorsReported + ReportPath());
+  ExpectBatchOver();
+  const std::string refused = "Voxpak could not start: the system's loader ended it with status 0xC";
+  const std::string report = ReadTestFile(ReportPath());
+  EXPECT_EQ(report.find("a.lh (a.wav): " + refused), 0u) << report;
+  EXPECT_NE(report.find("\r\nb.lh (b.wav): " + refused), std::string::npos) << report;
 }
 
 // The progress window as it is while a run lasts.
