@@ -21,8 +21,10 @@ using Clock = std::chrono::steady_clock;
 
 // How often the wait looks at the clock and calls the caller back.
 constexpr int kPollIntervalMs = 100;
-// A run whose streams have closed is about to end: it is looked at again soon.
+// A run whose streams have closed is about to end: it is looked at again
+// soon, for a while; one that goes on without them is looked at as the others.
 constexpr int kEndingPollMs = 1;
+constexpr auto kEndingWhile = std::chrono::milliseconds(100);
 
 // What the dynamic loader says, with status 127, when it can't start a program.
 constexpr char kLoaderFailure[] = "error while loading shared libraries";
@@ -56,6 +58,7 @@ struct VoxpakRuns::Run {
   int stream;  // the pipe's reading end, -1 once the run has closed its end
   Clock::time_point started;
   std::string messages;
+  Clock::time_point streamClosed{};
 
   // Takes what the pipe holds now; closes it at its end.
   void Drain() {
@@ -71,6 +74,7 @@ struct VoxpakRuns::Run {
       if (read < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
       close(stream);
       stream = -1;
+      streamClosed = Clock::now();
       return;
     }
   }
@@ -136,6 +140,7 @@ FinishedRun VoxpakRuns::WaitForOne(const std::function<void()>& handleMessages) 
   const auto allowed = std::chrono::seconds(timeoutSeconds_);
   for (;;) {
     // A run whose streams are closed has ended or is about to.
+    const auto now = Clock::now();
     bool ending = false;
     for (std::size_t i = 0; i < runs_.size(); ++i) {
       Run& run = *runs_[i];
@@ -143,10 +148,9 @@ FinishedRun VoxpakRuns::WaitForOne(const std::function<void()>& handleMessages) 
       int status = 0;
       const pid_t ended = waitpid(run.process, &status, WNOHANG);
       if (ended == run.process) return Finish(i, PosixRunEnd(status, run.messages));
-      ending = true;
+      ending = ending || now - run.streamClosed < kEndingWhile;
     }
     // A run that has taken too long is stopped.
-    const auto now = Clock::now();
     for (std::size_t i = 0; timeoutSeconds_ > 0 && i < runs_.size(); ++i) {
       Run& run = *runs_[i];
       if (now - run.started < allowed) continue;
