@@ -16,6 +16,16 @@ bool SameFile(const std::string& first, const std::string& second) {
   return firstIdentity && firstIdentity == system::IdentityOf(second);
 }
 
+bool SameFileOrName(const std::string& first, const std::string& second) {
+  return system::SameName(first, second) || SameFile(first, second);
+}
+
+std::optional<FileIdentity> IdentityOf(const std::string& path) { return system::IdentityOf(path); }
+
+bool IsLink(const std::string& path) { return system::IsLink(path); }
+
+std::string WrittenPathOf(const std::string& path) { return system::LinkedFile(path).value_or(path); }
+
 bool IsReadOnlyFile(const std::string& path) { return system::IsReadOnly(path); }
 
 bool SameContents(const std::string& first, const std::string& second) {

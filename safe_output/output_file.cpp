@@ -19,12 +19,18 @@ constexpr int kTries = 100;
 
 }  // namespace
 
-OutputFile::OutputFile(std::string target) : target_(std::move(target)) {}
+OutputFile::OutputFile(std::string target, AtALink atALink) : target_(std::move(target)), atALink_(atALink) {}
 
 OutputFile::~OutputFile() { Discard(); }
 
 OutputFile::Status OutputFile::Create() {
   if (created_ || target_.empty()) return Status::kFailed;
+  if (IsLink(target_)) {
+    // A link that leads nowhere to be found would be replaced itself.
+    const auto linked = system::LinkedFile(target_);
+    if (atALink_ == AtALink::kRefuse || !linked) return Status::kLinkAtTarget;
+    target_ = *linked;
+  }
   if (IsReadOnlyFile(target_)) return Status::kReadOnlyTarget;
   if (system::IsFolder(target_)) return Status::kFailed;
   RemoveStaleLeftovers(target_);

@@ -17,20 +17,28 @@ namespace safe_output {
 
 class OutputFile {
  public:
-  enum class Status { kOpen, kReadOnlyTarget, kFailed };
+  enum class Status { kOpen, kReadOnlyTarget, kLinkAtTarget, kFailed };
 
-  explicit OutputFile(std::string target);
+  // What a symbolic link at the target's name means. A name that the user
+  // gave is written through the link, into the file it leads to (the
+  // temporary file beside that file). A name that the program chose itself
+  // may not send its writes elsewhere: a link there refuses the output.
+  enum class AtALink { kWriteThrough, kRefuse };
+
+  explicit OutputFile(std::string target, AtALink atALink = AtALink::kWriteThrough);
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
   // Removes the temporary file unless it was committed.
   ~OutputFile();
 
-  // Refuses a read-only target, removes stale leftovers of earlier runs for
+  // Refuses a read-only target (and a link at a name it may not follow),
+  // takes the file a link leads to as the target, removes stale leftovers of earlier runs for
   // this target, and creates the temporary file for writing in binary mode.
   Status Create();
 
   // The stream on the temporary file, between Create and Finish.
   std::FILE* stream() const { return stream_; }
+  // The file that Commit replaces: once created, the one a link leads to.
   const std::string& target() const { return target_; }
   const std::string& temporaryPath() const { return temporary_; }
 
@@ -48,6 +56,7 @@ class OutputFile {
 
  private:
   std::string target_;
+  AtALink atALink_;
   std::string temporary_;
   std::FILE* stream_ = nullptr;
   bool created_ = false;

@@ -46,6 +46,15 @@ void UnlockFolder(std::intptr_t held);
 std::vector<std::string> NamesIn(const std::string& folder);
 
 bool Exists(const std::string& path);  // anything at all, a dangling link included
+// A symbolic link (or another kind of redirection) at the name itself.
+bool IsLink(const std::string& path);
+// Where a link at `path` leads, followed to its end: the file that writing
+// through the link must replace. nullopt when no link is at the name, or
+// where it leads cannot be told.
+std::optional<std::string> LinkedFile(const std::string& path);
+// The two paths are one name in this system's eyes: spelled the same once
+// made absolute, and on Windows without regard to case.
+bool SameName(const std::string& first, const std::string& second);
 bool IsFolder(const std::string& path);
 // An existing file that this program may not replace: its read-only
 // attribute (Windows), or no write permission for its owner or for us (POSIX).

@@ -10,6 +10,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "call_faults.h"
 
 namespace safe_output::system {
 
@@ -63,6 +67,7 @@ bool SyncFolderOf(const std::string& path) {
 }  // namespace
 
 bool MoveOver(const std::string& from, const std::string& to) {
+  if (!FileCallAllowed(FileCall::kRename, to)) return false;
   if (std::rename(from.c_str(), to.c_str()) != 0) return false;
   // The new name is in place; a folder that cannot be synced (some network
   // file systems refuse) does not undo that.
@@ -71,6 +76,7 @@ bool MoveOver(const std::string& from, const std::string& to) {
 }
 
 bool RemoveIfNotHeld(const std::string& path) {
+  if (!FileCallAllowed(FileCall::kRemove, path)) return false;
   const int descriptor = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) return false;
   struct stat status;
@@ -82,6 +88,7 @@ bool RemoveIfNotHeld(const std::string& path) {
 
 bool Remove(const std::string& path) {
   // A link at one of our names is not ours: it stays, as on Windows.
+  if (!FileCallAllowed(FileCall::kRemove, path)) return false;
   struct stat status;
   return lstat(path.c_str(), &status) == 0 && !S_ISLNK(status.st_mode) && unlink(path.c_str()) == 0;
 }
@@ -116,6 +123,35 @@ std::vector<std::string> NamesIn(const std::string& folder) {
 bool Exists(const std::string& path) {
   struct stat status;
   return lstat(path.c_str(), &status) == 0;
+}
+
+bool IsLink(const std::string& path) {
+  struct stat status;
+  return lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+std::optional<std::string> LinkedFile(const std::string& path) {
+  // Each link is read in turn, so that a link to a file that does not exist
+  // yet still says where that file belongs; a loop of links leads nowhere.
+  constexpr int kMostLinks = 40;
+  std::string current = path;
+  for (int hop = 0; hop < kMostLinks; ++hop) {
+    if (!IsLink(current)) return hop == 0 ? std::nullopt : std::optional<std::string>(current);
+    char target[PATH_MAX];
+    const ssize_t length = readlink(current.c_str(), target, sizeof target - 1);
+    if (length <= 0) return std::nullopt;
+    const std::string leadsTo(target, static_cast<std::size_t>(length));
+    current = leadsTo.front() == '/' ? leadsTo : std::string(FolderOf(current)) + leadsTo;
+  }
+  return std::nullopt;
+}
+
+bool SameName(const std::string& first, const std::string& second) {
+  std::error_code error;
+  const auto absoluteFirst = std::filesystem::absolute(first, error).lexically_normal();
+  if (error) return false;
+  const auto absoluteSecond = std::filesystem::absolute(second, error).lexically_normal();
+  return !error && absoluteFirst == absoluteSecond;
 }
 
 bool IsFolder(const std::string& path) {

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "call_faults.h"
+
 namespace safe_output::system {
 
 NameLimits Limits() { return {MAX_PATH - 1, 255}; }
@@ -59,6 +61,7 @@ bool MoveOver(const std::string& from, const std::string& to) {
   // While another process replaces or reads the same target, the system
   // refuses for a moment; a short wait and another try get through.
   constexpr int kTries = 40;
+  if (!FileCallAllowed(FileCall::kRename, to)) return false;
   for (int attempt = 1;; ++attempt) {
     if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
       return true;
@@ -103,6 +106,7 @@ bool RemoveIfNotHeld(const std::string& path) {
   // Without sharing, the open is refused while a writer holds the file. A
   // link is opened as itself, and only a plain file under its own name is
   // removed: never a link, nor what a link leads to.
+  if (!FileCallAllowed(FileCall::kRemove, path)) return false;
   HANDLE file = CreateFileA(path.c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
                             FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
@@ -165,6 +169,45 @@ std::vector<std::string> NamesIn(const std::string& folder) {
 
 bool Exists(const std::string& path) {
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::optional<std::string> LinkedFile(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::optional<std::string> linked;
+  if (!IsOpenUnderItsOwnName(file, path)) {
+    std::string final = FinalPathOf(file);
+    // The final path comes in the long form, "\\?\C:\..." or "\\?\UNC\server\...".
+    if (final.rfind("\\?\UNC\", 0) == 0) {
+      final = "\\" + final.substr(8);
+    } else if (final.rfind("\\?\", 0) == 0) {
+      final = final.substr(4);
+    }
+    if (!final.empty()) linked = final;
+  }
+  CloseHandle(file);
+  return linked;
+}
+
+bool IsLink(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  // Wine shows a Unix symbolic link as the file it leads to, with no
+  // reparse point; only where the open file lies tells it apart.
+  return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || LinkedFile(path).has_value();
+}
+
+bool SameName(const std::string& first, const std::string& second) {
+  char fullFirst[4 * MAX_PATH];
+  char fullSecond[4 * MAX_PATH];
+  const DWORD lengthFirst = GetFullPathNameA(first.c_str(), sizeof fullFirst, fullFirst, nullptr);
+  const DWORD lengthSecond = GetFullPathNameA(second.c_str(), sizeof fullSecond, fullSecond, nullptr);
+  if (lengthFirst == 0 || lengthFirst >= sizeof fullFirst || lengthSecond == 0 ||
+      lengthSecond >= sizeof fullSecond) {
+    return false;
+  }
+  return CompareStringA(LOCALE_INVARIANT, NORM_IGNORECASE, fullFirst, -1, fullSecond, -1) == CSTR_EQUAL;
 }
 
 bool IsFolder(const std::string& path) {

@@ -54,6 +54,8 @@ std::string FileOfError(std::string_view text, const ConversionPaths& paths) {
 CommandOutcome Reported(const ConversionOutcome& outcome, const ConversionPaths& paths,
                         const std::string& whyDeclined) {
   CommandOutcome reported;
+  // What the run put right before it began comes first, whatever followed.
+  if (!outcome.notice.empty()) AppendLines(reported.standardOutput, outcome.notice);
   if (outcome.Succeeded()) {
     AppendLines(reported.standardOutput, outcome.text);
   } else if (outcome.kind == OutcomeKind::Declined) {

@@ -74,6 +74,18 @@ std::string ReplacedPairKeptAs(const std::vector<std::string>& backupPaths) {
   return "\nThe replaced files are kept as:" + OneLineEach(backupPaths);
 }
 
+std::string InterruptedImportCompleted(const std::vector<std::string>& backupPaths) {
+  return "An earlier import into the wch and idx files was interrupted before it had put the new files in "
+         "place. It has been completed." +
+         ReplacedPairKeptAs(backupPaths);
+}
+
+std::string InterruptedImportNotMended(const std::string& recordPath) {
+  return "Error finishing an earlier import into the wch and idx files, which was interrupted. Nothing was "
+         "changed; its record is kept as:\n" +
+         recordPath;
+}
+
 static std::string AboutLine(std::size_t lineNumber, const char* fault) {
   return "Line " + std::to_string(lineNumber) + " of the Text file " + fault;
 }

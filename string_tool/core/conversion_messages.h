@@ -37,6 +37,22 @@ std::string ReplacedPairKeptAs(const std::vector<std::string>& backupPaths);
 // A conversion whose output is one of its inputs would destroy that input.
 inline constexpr const char* kTextFileIsStringFile = "The Text file is the same file as the wch file.";
 inline constexpr const char* kTextFileIsIndexFile = "The Text file is the same file as the idx file.";
+// The index would be written over the texts, or read as both files.
+inline constexpr const char* kStringFileIsIndexFile = "The wch file is the same file as the idx file.";
+
+// An import whose new pair is byte for byte the pair there: nothing changes,
+// and the backup of the pair before it is kept.
+inline constexpr const char* kPairAlreadyHoldsListing = "The wch and idx files already hold this listing.";
+
+// An earlier import that was ended between its renames, as the next run
+// found it: completed (the backups that hold the pair it replaced follow),
+// undone, or left as it was with its record named.
+std::string InterruptedImportCompleted(const std::vector<std::string>& backupPaths);
+inline constexpr const char* kInterruptedImportUndone =
+    "An earlier import into the wch and idx files was interrupted before it had put the new files in "
+    "place. It has been undone: they hold the pair from before it.";
+std::string InterruptedImportNotMended(const std::string& recordPath);
+inline constexpr const char* kInterruptedImportCaption = "Interrupted Import";
 
 inline constexpr const char* kExportSummaryCaption = "wch Text File Generated";
 inline constexpr const char* kImportSummaryCaption = "wch Generated";

@@ -19,6 +19,9 @@ struct ConversionOutcome {
   std::string caption;
   std::string path;     // the file an error concerns, or empty
   int systemError = 0;  // the system's code for why it failed, or 0
+  // What the run found and put right before it began (an earlier import
+  // that was interrupted), to be shown before the outcome; or empty.
+  std::string notice;
 
   bool Succeeded() const { return kind == OutcomeKind::Information; }
   // The text with the path and the system's reason on lines of their own.

@@ -1,6 +1,7 @@
 #include "conversion_runs.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "conversion_messages.h"
 #include "conversion_streams.h"
@@ -24,11 +25,46 @@ ConversionOutcome CloseAllAnd(ConversionOutcome outcome) {
   return outcome;
 }
 
-// The message for a Text file that is one of the pair itself, if it is.
-const char* SameFileAsThePair(const ConversionPaths& paths) {
-  if (safe_output::SameFile(paths.textFile, paths.stringFile)) return messages::kTextFileIsStringFile;
-  if (safe_output::SameFile(paths.textFile, paths.indexFile)) return messages::kTextFileIsIndexFile;
+// The message for a conversion whose files are not three: the Text file is
+// one of the pair, or the pair's two names are one file.
+const char* SameFileInThree(const ConversionPaths& paths) {
+  if (safe_output::SameFileOrName(paths.textFile, paths.stringFile)) return messages::kTextFileIsStringFile;
+  if (safe_output::SameFileOrName(paths.textFile, paths.indexFile)) return messages::kTextFileIsIndexFile;
+  if (safe_output::SameFileOrName(paths.stringFile, paths.indexFile)) return messages::kStringFileIsIndexFile;
   return nullptr;
+}
+
+ConversionOutcome SameFileOutcome(const char* message, const ConversionPaths& paths) {
+  ConversionOutcome outcome = ErrorOutcome(message);
+  outcome.path = message == messages::kTextFileIsStringFile || message == messages::kTextFileIsIndexFile
+                     ? paths.textFile
+                     : paths.stringFile;
+  return outcome;
+}
+
+// What a run says of an earlier import that it found interrupted.
+std::string NoticeOf(const InterruptedReplacement& interrupted) {
+  switch (interrupted.kind) {
+    case InterruptedReplacement::Kind::kCompleted:
+      return messages::InterruptedImportCompleted(interrupted.backups);
+    case InterruptedReplacement::Kind::kUndone:
+      return messages::kInterruptedImportUndone;
+    default:
+      return "";
+  }
+}
+
+// The outcome, with the notice of what was put right before it.
+ConversionOutcome WithNotice(ConversionOutcome outcome, const std::string& notice) {
+  if (!notice.empty()) outcome.notice = outcome.notice.empty() ? notice : outcome.notice + "\n" + notice;
+  return outcome;
+}
+
+// Completes or undoes an earlier run's interrupted replacement of the pair;
+// the error outcome when it cannot be put right.
+std::optional<ConversionOutcome> NotMended(const InterruptedReplacement& interrupted) {
+  if (interrupted.kind != InterruptedReplacement::Kind::kNotMended) return std::nullopt;
+  return ErrorOutcome(messages::InterruptedImportNotMended(interrupted.record));
 }
 
 ConversionOutcome PairNotReplaced(PairReplacement::Result result, const PairReplacement& pair) {
@@ -37,6 +73,8 @@ ConversionOutcome PairNotReplaced(PairReplacement::Result result, const PairRepl
       return ErrorOutcome(messages::BackupInTheWay(pair.Backups().front()));
     case PairReplacement::Result::kOldPairInBackup:
       return ErrorOutcome(messages::OldPairInBackup(pair.Backups()));
+    case PairReplacement::Result::kInterruptedNotMended:
+      return *NotMended(pair.Interrupted());
     default:
       return ErrorOutcome(messages::kPairReplaceError);
   }
@@ -57,19 +95,15 @@ ConversionOutcome WithFileConcerned(ConversionOutcome outcome, const ConversionP
   return outcome;
 }
 
-}  // namespace
-
-ConversionOutcome RunStringFileExport(const ConversionPaths& paths, const ReplaceQuestion& mayReplace) {
-  CloseAllConversionStreams();
-  stringFileStream = OpenForReading(paths.stringFile);
+// The export once both files of the pair are open, or have failed to open.
+ConversionOutcome ExportOpenedPair(const ConversionPaths& paths, const ReplaceQuestion& mayReplace) {
   if (stringFileStream == nullptr) {
     return CloseAllAnd(FileErrorOutcome(messages::kStringFileOpenError, paths.stringFile));
   }
-  indexFileStream = OpenForReading(paths.indexFile);
   if (indexFileStream == nullptr) {
     return CloseAllAnd(FileErrorOutcome(messages::kIndexFileOpenError, paths.indexFile));
   }
-  if (const char* sameFile = SameFileAsThePair(paths)) return CloseAllAnd(ErrorOutcome(sameFile));
+  if (const char* sameFile = SameFileInThree(paths)) return CloseAllAnd(SameFileOutcome(sameFile, paths));
 
   OutputFile listing(paths.textFile);
   if (listing.Create() != OutputFile::Status::kOpen) {
@@ -90,24 +124,19 @@ ConversionOutcome RunStringFileExport(const ConversionPaths& paths, const Replac
   if (!outcome.Succeeded()) return outcome;
   if (!listing.Finish()) return FileErrorOutcome(messages::kTextFileWriteError, paths.textFile);
 
-  if (safe_output::FileExists(paths.textFile)) {
+  const std::string& written = listing.target();
+  if (safe_output::FileExists(written)) {
     // The same listing again: nothing to replace.
-    if (safe_output::SameContents(listing.temporaryPath(), paths.textFile)) return outcome;
+    if (safe_output::SameContents(listing.temporaryPath(), written)) return outcome;
     if (!mayReplace(paths.textFile)) return DeclinedOutcome();
   }
   if (!listing.Commit()) return FileErrorOutcome(messages::kTextFileWriteError, paths.textFile);
   return outcome;
 }
 
-ConversionOutcome RunTextListingImport(const ConversionPaths& paths, const ListingQuestions& questions) {
-  CloseAllConversionStreams();
-  // The listing is opened first, so the pair is not touched when it cannot be.
-  textFileStream = OpenForReading(paths.textFile);
-  if (textFileStream == nullptr) {
-    return CloseAllAnd(FileErrorOutcome(messages::kTextFileOpenError, paths.textFile));
-  }
-  if (const char* sameFile = SameFileAsThePair(paths)) return CloseAllAnd(ErrorOutcome(sameFile));
-
+// The import once the listing is open and an interrupted earlier import is
+// put right.
+ConversionOutcome ImportOpenedListing(const ConversionPaths& paths, const ListingQuestions& questions) {
   // A read-only file of the pair refuses the new one, as it would refuse
   // being written in place.
   PairReplacement pair(paths.stringFile, paths.indexFile);
@@ -138,9 +167,56 @@ ConversionOutcome RunTextListingImport(const ConversionPaths& paths, const Listi
   }
 
   const PairReplacement::Result result = pair.Commit();
-  if (result != PairReplacement::Result::kReplaced) return PairNotReplaced(result, pair);
+  // Another run may have been ended in its replacement since this one began.
+  const std::string notice = NoticeOf(pair.Interrupted());
+  if (result == PairReplacement::Result::kUnchanged) {
+    return WithNotice(InformationOutcome(messages::kPairAlreadyHoldsListing, outcome.caption), notice);
+  }
+  if (result != PairReplacement::Result::kReplaced) return WithNotice(PairNotReplaced(result, pair), notice);
   outcome.text += messages::ReplacedPairKeptAs(pair.Backups());
-  return outcome;
+  return WithNotice(std::move(outcome), notice);
+}
+
+}  // namespace
+
+ConversionOutcome RunStringFileExport(const ConversionPaths& paths, const ReplaceQuestion& mayReplace) {
+  CloseAllConversionStreams();
+  std::string notice;
+  {
+    // Both files are opened in one turn at the pair: an import replacing it
+    // is waited for, and the two files are of one pair.
+    const PairTurn turn(paths.stringFile, paths.indexFile);
+    if (auto notMended = NotMended(turn.Interrupted())) return *notMended;
+    notice = NoticeOf(turn.Interrupted());
+    stringFileStream = OpenForReading(paths.stringFile);
+    if (stringFileStream != nullptr) indexFileStream = OpenForReading(paths.indexFile);
+  }
+  return WithNotice(ExportOpenedPair(paths, mayReplace), notice);
+}
+
+ConversionOutcome MendInterruptedImport(const std::string& stringFile, const std::string& indexFile) {
+  const PairTurn turn(stringFile, indexFile);
+  if (auto notMended = NotMended(turn.Interrupted())) return *notMended;
+  const std::string notice = NoticeOf(turn.Interrupted());
+  if (notice.empty()) return DeclinedOutcome();
+  return InformationOutcome(notice, messages::kInterruptedImportCaption);
+}
+
+ConversionOutcome RunTextListingImport(const ConversionPaths& paths, const ListingQuestions& questions) {
+  CloseAllConversionStreams();
+  // The listing is opened first, so the pair is not touched when it cannot be.
+  textFileStream = OpenForReading(paths.textFile);
+  if (textFileStream == nullptr) {
+    return CloseAllAnd(FileErrorOutcome(messages::kTextFileOpenError, paths.textFile));
+  }
+  if (const char* sameFile = SameFileInThree(paths)) return CloseAllAnd(SameFileOutcome(sameFile, paths));
+  std::string notice;
+  {
+    const PairTurn turn(paths.stringFile, paths.indexFile);
+    if (auto notMended = NotMended(turn.Interrupted())) return CloseAllAnd(*notMended);
+    notice = NoticeOf(turn.Interrupted());
+  }
+  return WithNotice(ImportOpenedListing(paths, questions), notice);
 }
 
 }  // namespace quillmend

@@ -39,4 +39,12 @@ ConversionOutcome RunStringFileExport(const ConversionPaths& paths, const Replac
 ConversionOutcome RunTextListingImport(const ConversionPaths& paths,
                                        const ListingQuestions& questions = {});
 
+// Both runs first complete or undo an import into the pair that an earlier
+// run left interrupted between its renames, and say so in the outcome's
+// notice; when it cannot be put right they stop with an error and change
+// nothing. This does only that, for a pair that the user has just chosen:
+// Declined when there was nothing to put right, else the notice as the
+// text of an Information outcome, or the error.
+ConversionOutcome MendInterruptedImport(const std::string& stringFile, const std::string& indexFile);
+
 }  // namespace quillmend

@@ -1,9 +1,11 @@
 #include "main_dialog.h"
 
 #include "button_handlers.h"
+#include "conversion_runs.h"
 #include "index_path.h"
 #include "program_state.h"
 #include "resource_ids.h"
+#include "show_outcome.h"
 
 namespace {
 
@@ -103,6 +105,8 @@ void UseStringFile(const std::string& path) {
   haveStringFile = true;
   SetDlgItemTextA(mainDialog, IDC_STRING_FILE_PATH, stringFilePath.c_str());
   EnableConvertButtonsWhenReady();
+  // An import into this pair that was ended halfway is put right now, and said.
+  ShowOutcome(quillmend::MendInterruptedImport(stringFilePath, indexFilePath));
 }
 
 void UseTextListing(const std::string& path) {

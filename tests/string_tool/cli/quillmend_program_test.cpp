@@ -171,11 +171,39 @@ TEST_F(QuillmendProgram, ImportsAListingIntoANewPair) {
   EXPECT_EQ(ReadBytes(folder / "sub dir/new.idx"), kExampleIndex);
 
   // Over an existing pair the summary goes on to name where the old one is kept.
-  const auto again = Run({"import", "sub dir/listing.txt", "sub dir/new.wch"});
+  Put("sub dir/edited.txt", "0\tNew\r\n");
+  const auto again = Run({"import", "sub dir/edited.txt", "sub dir/new.wch"});
   EXPECT_EQ(again.exitCode, 0);
   EXPECT_EQ(again.standardOutput,
-            "5 records written to wch file.\nThe replaced files are kept as:\n"
+            "1 records written to wch file.\nThe replaced files are kept as:\n"
             "sub dir/new.wch.quillmend-backup\nsub dir/new.idx.quillmend-backup\n");
+
+  // The same listing once more changes nothing, and the backup of the pair
+  // before it stays.
+  const auto repeated = Run({"import", "sub dir/edited.txt", "sub dir/new.wch"});
+  EXPECT_EQ(repeated.exitCode, 0);
+  EXPECT_EQ(repeated.standardOutput, "The wch and idx files already hold this listing.\n");
+  EXPECT_EQ(Get("sub dir/new.wch.quillmend-backup"), kExampleStrings);
+  EXPECT_EQ(ReadBytes(folder / "sub dir/new.idx.quillmend-backup"), kExampleIndex);
+}
+
+// The index file given as the string file would be written over the texts,
+// or read as both files of the pair.
+TEST_F(QuillmendProgram, RefusesTheIndexFileAsTheStringFile) {
+  Put("s.wch", kExampleStrings);
+  Put("s.idx", kExampleIndex);
+  Put("l.txt", kExampleListing);
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"import", "l.txt", "s.idx"}, std::vector<std::string>{"export", "s.idx", "l.txt"}}) {
+    SCOPED_TRACE(arguments[0]);
+    const auto refused = Run(arguments);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.standardOutput, "");
+    EXPECT_EQ(refused.standardError, "s.idx: The wch file is the same file as the idx file.\n");
+    EXPECT_EQ(Get("s.wch"), kExampleStrings);
+    EXPECT_EQ(ReadBytes(folder / "s.idx"), kExampleIndex);
+    EXPECT_EQ(Get("l.txt"), kExampleListing);
+  }
 }
 
 // A listing saved as UTF-8 is taken only as --encoding says; one holding the
