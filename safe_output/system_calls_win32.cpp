@@ -178,11 +178,13 @@ std::optional<std::string> LinkedFile(const std::string& path) {
   std::optional<std::string> linked;
   if (!IsOpenUnderItsOwnName(file, path)) {
     std::string final = FinalPathOf(file);
-    // The final path comes in the long form, "\\?\C:\..." or "\\?\UNC\server\...".
-    if (final.rfind("\\?\UNC\", 0) == 0) {
-      final = "\\" + final.substr(8);
-    } else if (final.rfind("\\?\", 0) == 0) {
-      final = final.substr(4);
+    // The final path comes in the long form, \\?\C:\... or \\?\UNC\server\...
+    const std::string longForm = "\\\\?\\";
+    const std::string longNetworkForm = longForm + "UNC\\";
+    if (final.rfind(longNetworkForm, 0) == 0) {
+      final = "\\\\" + final.substr(longNetworkForm.size());
+    } else if (final.rfind(longForm, 0) == 0) {
+      final = final.substr(longForm.size());
     }
     if (!final.empty()) linked = final;
   }

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "output_file.h"
+
 namespace quillmend {
 namespace {
 
@@ -31,17 +33,13 @@ std::string ReportText(const BatchFindings& findings) {
 }
 
 bool WriteReport(const std::string& path, const std::string& text) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
+  // The report's name is the program's choice, not the user's: a link
+  // there is not followed, and the report is not written.
+  safe_output::OutputFile report(path, safe_output::OutputFile::AtALink::kRefuse);
+  if (report.Create() != safe_output::OutputFile::Status::kOpen) {
     return false;
   }
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  const bool closed = std::fclose(file) == 0;
-  if (!written || !closed) {
-    std::remove(path.c_str());
-    return false;
-  }
-  return true;
+  return std::fwrite(text.data(), 1, text.size(), report.stream()) == text.size() && report.Commit();
 }
 
 }  // namespace quillmend

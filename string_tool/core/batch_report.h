@@ -18,8 +18,10 @@ inline constexpr const char* kReportFileName = "ParlConvErrors.txt";
 // is nothing to report.
 std::string ReportText(const BatchFindings& findings);
 
-// Creates or replaces the file with exactly the text; false when the file
-// could not be created or written whole, in which case no partial file stays.
+// Creates or replaces the file with exactly the text, as every output is
+// written (whole or not at all); false when it could not be, in which case
+// the earlier file stays. A read-only report, and a link at its name, are
+// left as they are and give false.
 bool WriteReport(const std::string& path, const std::string& text);
 
 }  // namespace quillmend

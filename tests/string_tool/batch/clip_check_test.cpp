@@ -146,4 +146,29 @@ TEST_F(ClipCheck, ReportThatCannotBeCreatedIsSaidSo) {
   EXPECT_TRUE(std::filesystem::is_directory(*this / "taken"));
 }
 
+// The report's name is the program's, so whatever stands there that must not
+// be replaced stays as it was, and nothing else is left beside it.
+TEST_F(ClipCheck, ReportIsNotWrittenOverAReadOnlyReportOrThroughALink) {
+  namespace fs = std::filesystem;
+  const auto report = (*this / quillmend::kReportFileName).string();
+  WriteBytes(report, Bytes("a protected report\r\n"));
+  fs::permissions(report, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_FALSE(quillmend::WriteReport(report, "x.lh (x.wav): no\r\n"));
+  fs::permissions(report, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_EQ(ReadBytes(report), Bytes("a protected report\r\n"));
+#if !defined(_WIN32)
+  fs::remove(report);
+  WriteBytes(*this / "elsewhere.txt", Bytes("the user's file\n"));
+  fs::create_symlink(*this / "elsewhere.txt", report);
+  EXPECT_FALSE(quillmend::WriteReport(report, "x.lh (x.wav): no\r\n"));
+  EXPECT_TRUE(fs::is_symlink(report));
+  EXPECT_EQ(ReadBytes(*this / "elsewhere.txt"), Bytes("the user's file\n"));
+  const long namesLeft = 2;
+#else
+  const long namesLeft = 1;
+#endif
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()), namesLeft);
+}
+
 }  // namespace
