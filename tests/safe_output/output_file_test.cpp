@@ -96,6 +96,26 @@ TEST_F(OutputFileTest, ANameTakenByADanglingLinkIsNotFollowed) {
   EXPECT_TRUE(fs::is_symlink(folder_ / "link"));
 }
 
+// A name the user gave is written through a link there, with the temporary
+// file beside the real one; a name of the program's own refuses the link.
+TEST_F(OutputFileTest, ALinkAtTheTargetIsWrittenThroughOrRefused) {
+  fs::create_directory(folder_ / "real");
+  Put("real/a.lh", "old");
+  fs::create_symlink("real/a.lh", folder_ / "a.lh");
+  fs::create_symlink("a.lh", folder_ / "link to link.lh");
+  fs::create_symlink("real/new.lh", folder_ / "dangling.lh");
+  EXPECT_TRUE(WriteThrough("link to link.lh", "new"));
+  EXPECT_EQ(Get("real/a.lh"), "new");
+  EXPECT_TRUE(WriteThrough("dangling.lh", "fresh"));
+  EXPECT_EQ(Get("real/new.lh"), "fresh");
+
+  OutputFile report(Path("a.lh"), OutputFile::AtALink::kRefuse);
+  EXPECT_EQ(report.Create(), Status::kLinkAtTarget);
+  EXPECT_EQ(Get("real/a.lh"), "new");
+  for (const char* link : {"a.lh", "link to link.lh", "dangling.lh"}) EXPECT_TRUE(fs::is_symlink(folder_ / link));
+  EXPECT_EQ(Names(), (std::set<std::string>{"real", "a.lh", "link to link.lh", "dangling.lh"}));
+}
+
 TEST_F(OutputFileTest, TheReplacementKeepsThePermissionsOfTheFileItReplaces) {
   Put("a.lh", "old");
   fs::permissions(folder_ / "a.lh", fs::perms::owner_read | fs::perms::owner_write);

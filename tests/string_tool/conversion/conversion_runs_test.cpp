@@ -143,6 +143,91 @@ TEST_F(ConversionRuns, AConversionWhoseTextFileIsOneOfThePairIsRefused) {
   EXPECT_EQ(folder_.Names(), (std::set<std::string>{"strings.wch", "strings.idx", "index link.txt"}));
 }
 
+// The wch file given as the idx file (an index named as the string file
+// derives itself as its index): the index would be written over the texts,
+// or read as both files. On Windows a name is the same in any case.
+TEST_F(ConversionRuns, AConversionWhoseWchAndIdxAreOneFileIsRefused) {
+  folder_.Write("strings.txt", kExampleListing);
+  folder_.Write("s.idx", kExampleIndexFile);
+  std::filesystem::create_hard_link(folder_.PathOf("s.idx"), folder_.PathOf("hard link.wch"));
+  struct Case {
+    std::string stringFile;
+    bool refused;
+  };
+  const Case cases[] = {
+      {folder_.PathOf("s.idx"), true},
+      {folder_.PathOf("hard link.wch"), true},
+#if defined(_WIN32)
+      {folder_.PathOf("s.IDX"), true},
+#else
+      {folder_.PathOf("s.IDX"), false},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stringFile);
+    stringPath_ = c.stringFile;
+    indexPath_ = folder_.PathOf("s.idx");
+    const ConversionOutcome refused = ErrorOutcome("The wch file is the same file as the idx file.");
+    const ConversionOutcome exported = Export();
+    if (c.refused) {
+      EXPECT_EQ(exported, refused);
+      EXPECT_EQ(exported.path, c.stringFile);
+      EXPECT_EQ(Import(), refused);
+    } else {
+      // Another file, which does not exist.
+      EXPECT_EQ(exported, ErrorOutcome("Error opening the wch file."));
+    }
+    EXPECT_EQ(folder_.Read("s.idx"), kExampleIndexFile);
+    EXPECT_EQ(folder_.Read("strings.txt"), kExampleListing);
+    EXPECT_EQ(folder_.Names(), (std::set<std::string>{"strings.txt", "s.idx", "hard link.wch"}));
+    ExpectStreamsClosed();
+  }
+}
+
+#if !defined(_WIN32)
+// A pair or listing reached through symbolic links is written where the
+// links lead, with the temporary files and backups beside the real files,
+// and the links stay as they are.
+TEST_F(ConversionRuns, FilesReachedThroughLinksAreWrittenWhereTheLinksLead) {
+  std::filesystem::create_directory(folder_.PathOf("game"));
+  folder_.Write("game/strings.wch", kOldStrings);
+  folder_.Write("game/strings.idx", kOldIndex);
+  folder_.Write("game/listing.txt", kExampleListing);
+  for (const char* name : {"strings.wch", "strings.idx"}) {
+    std::filesystem::create_symlink(std::string("game/") + name, folder_.PathOf(name));
+  }
+  std::filesystem::create_symlink("game/listing.txt", textPath_);
+  const std::string realStrings = folder_.PathOf("game/strings.wch");
+  const std::string realIndex = folder_.PathOf("game/strings.idx");
+  EXPECT_EQ(Import(), InformationOutcome("5 records written to wch file.\nThe replaced files are kept as:\n" +
+                                             realStrings + ".quillmend-backup\n" + realIndex + ".quillmend-backup",
+                                         "wch Generated"));
+  EXPECT_EQ(folder_.Read("game/strings.wch"), kExampleStringFile);
+  EXPECT_EQ(folder_.Read("game/strings.idx"), kExampleIndexFile);
+  EXPECT_EQ(folder_.Read("game/strings.wch.quillmend-backup"), kOldStrings);
+  EXPECT_EQ(folder_.Read("game/strings.idx.quillmend-backup"), kOldIndex);
+
+  folder_.Write("game/listing.txt", "an edited listing");
+  EXPECT_TRUE(Export().Succeeded());
+  EXPECT_EQ(folder_.Read("game/listing.txt"), kExampleListing);
+  for (const std::string& link : {stringPath_, indexPath_, textPath_}) EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(folder_.Names(), (std::set<std::string>{"game", "strings.wch", "strings.idx", "strings.txt"}));
+}
+
+TEST_F(ConversionRuns, ALinkAtABackupNameIsNeverReplaced) {
+  WriteOldPair();
+  folder_.Write("strings.txt", kExampleListing);
+  folder_.Write("elsewhere", "the user's file");
+  std::filesystem::create_symlink("elsewhere", folder_.PathOf("strings.idx.quillmend-backup"));
+  EXPECT_EQ(Import(), ErrorOutcome("Error replacing the wch and idx files. The old files are unchanged.\n"
+                                   "The earlier backup could not be replaced:\n" +
+                                   indexPath_ + ".quillmend-backup"));
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_.PathOf("strings.idx.quillmend-backup")));
+  EXPECT_EQ(folder_.Read("elsewhere"), "the user's file");
+  ExpectOldPairAlone({"strings.txt", "elsewhere", "strings.idx.quillmend-backup"});
+}
+#endif
+
 TEST_F(ConversionRuns, AReadOnlyOutputIsNotReplaced) {
   folder_.Write("strings.wch", kExampleStringFile);
   folder_.Write("strings.idx", kExampleIndexFile);
