@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # A link at a name that the programs take for their own (a leftover of an
-# ended run, a backup of the string file pair) is neither removed nor
-# followed: the link and the file it leads to stay as they were, while a
-# real leftover of an ended run is removed.
+# ended run, a backup of the string file pair, the batch report) is neither
+# removed nor followed: the link and the file it leads to stay as they were,
+# while a real leftover of an ended run is removed. A link at a name the user
+# gave (the pair, the listing) is written through: the file it leads to is
+# replaced, and the link stays.
 #   links_at_our_names.sh <work folder> <voxpak> <quillmend> [runner...]
 set -euo pipefail
 work=$1 voxpak=$2 quillmend=$3
@@ -39,4 +41,40 @@ printf '0\tNew\r\n' > l.txt
 [ "$(cat s.wch)" = New ] || fail "the pair was not replaced"
 [ "$(cat ../kept.idx)" = "the user's index" ] || fail "the file behind a backup's name was removed"
 [ -L s.idx.quillmend-backup ] || fail "a link at a backup's name was removed"
-echo "links at our names stayed, and so did the files they lead to"
+
+# The next import would put the old idx at that backup name: it is refused.
+printf '0\tNewer\r\n' > l2.txt
+if "$@" "$quillmend" import l2.txt s.wch > import.out 2>&1; then fail "an import replaced a link at a backup name"; fi
+grep -q 's.idx.quillmend-backup' import.out || fail "the refusal did not name the backup: $(cat import.out)"
+[ "$(cat s.wch)" = New ] || fail "a refused import changed the pair"
+[ -L s.idx.quillmend-backup ] && [ "$(cat ../kept.idx)" = "the user's index" ] ||
+  fail "a link at a backup name, or its file, was replaced"
+
+# A pair and a listing reached through links: written where the links lead,
+# the backups beside the real files.
+mkdir -p ../game
+printf 'old' > ../game/g.wch
+printf '\001\000\000\000\003\000' > ../game/g.idx
+printf '0\tNew\r\n' > ../game/g.txt
+printf '0\tNew\r\n' > expected.txt
+ln -s ../game/g.wch g.wch
+ln -s ../game/g.idx g.idx
+ln -s ../game/g.txt g.txt
+"$@" "$quillmend" import g.txt g.wch || fail "import through links failed"
+[ -L g.wch ] && [ -L g.idx ] || fail "a link to the pair was replaced"
+[ "$(cat ../game/g.wch)" = New ] || fail "the file behind the wch link was not replaced"
+[ "$(cat ../game/g.wch.quillmend-backup)" = old ] || fail "the backup is not beside the real wch file"
+[ ! -e g.wch.quillmend-backup ] && [ ! -e g.idx.quillmend-backup ] || fail "a backup was kept beside a link"
+printf 'edited\r\n' > ../game/g.txt
+"$@" "$quillmend" export --force g.wch g.txt || fail "export through a link failed"
+[ -L g.txt ] || fail "the link to the listing was replaced"
+cmp -s ../game/g.txt expected.txt || fail "the file behind the listing's link was not written"
+
+# A link at the report's name: the report is not written there.
+printf "the user's notes\n" > ../notes.txt
+ln -s ../notes.txt ParlConvErrors.txt
+printf 'not a wave' > bad.wav
+"$@" "$quillmend" compress bad.wav > compress.out 2>&1 || true
+[ -L ParlConvErrors.txt ] && [ "$(cat ../notes.txt)" = "the user's notes" ] ||
+  fail "the report was written through a link at its name"
+echo "links at our names stayed, and so did the files they lead to; links the user gave were written through"
