@@ -10,7 +10,10 @@
 #include <set>
 #include <string>
 
+#include "conversion_messages.h"
+#include "file_checks.h"
 #include "folder_contents.h"
+#include "replacement_record.h"
 #include "quillmend_under_test.h"
 #include "window_driver.h"
 
@@ -89,6 +92,39 @@ TEST_F(ReplacementWindows, ImportKeepsTheReplacedPairAsABackupAndSaysWhere) {
   EXPECT_EQ(ReadTestFile(folder_ + "strings.wch.quillmend-backup"), "New");
   EXPECT_EQ(FileNames(folder_), (std::set<std::string>{"strings.wch", "strings.idx", "strings.txt",
                                                        "strings.wch.quillmend-backup",
+                                                       "strings.idx.quillmend-backup"}));
+}
+
+// An import ended after it had moved the old pair to its backups and before
+// it had put the new files in place, as its record tells: choosing the pair
+// completes it, and says so.
+TEST_F(ReplacementWindows, ChoosingAPairWhoseImportWasInterruptedCompletesIt) {
+  const std::string stringBackup = folder_ + "strings.wch.quillmend-backup";
+  const std::string indexBackup = folder_ + "strings.idx.quillmend-backup";
+  ASSERT_TRUE(MoveFileA((folder_ + "strings.wch").c_str(), stringBackup.c_str()));
+  ASSERT_TRUE(MoveFileA((folder_ + "strings.idx").c_str(), indexBackup.c_str()));
+  const std::string newStrings = "strings.wch.~4000001-0.tmp";
+  const std::string newIndex = "strings.idx.~4000001-1.tmp";
+  ASSERT_TRUE(WriteTestFile(folder_ + newStrings, "New"));
+  ASSERT_TRUE(WriteTestFile(folder_ + newIndex, std::string("\x01\x00\x00\x00\x03\x00", 6)));
+  quillmend::ReplacementRecord record;
+  const std::string backups[] = {stringBackup, indexBackup};
+  const std::string newFiles[] = {newStrings, newIndex};
+  for (int i = 0; i < 2; ++i) {
+    record[i].newFile = *safe_output::IdentityOf(folder_ + newFiles[i]);
+    record[i].newFileName = newFiles[i];
+    record[i].oldFile = safe_output::IdentityOf(backups[i]);
+  }
+  ASSERT_TRUE(WriteTestFile(quillmend::ReplacementRecordPathOf(folder_ + "strings.wch"),
+                            quillmend::RecordText(record)));
+
+  ASSERT_TRUE(quillmend_.ChooseStringFile(folder_ + "strings.wch"));
+  EXPECT_EQ(ReadAndClose(quillmend_.WaitForOwnedDialog("Interrupted Import"), IDOK),
+            quillmend::messages::InterruptedImportCompleted({stringBackup, indexBackup}));
+  EXPECT_EQ(ReadTestFile(folder_ + "strings.wch"), "New");
+  EXPECT_EQ(ReadTestFile(stringBackup), kPairStrings);
+  EXPECT_EQ(ReadTestFile(indexBackup), kPairIndex);
+  EXPECT_EQ(FileNames(folder_), (std::set<std::string>{"strings.wch", "strings.idx", "strings.wch.quillmend-backup",
                                                        "strings.idx.quillmend-backup"}));
 }
 
