@@ -14,6 +14,7 @@
 #include <string>
 
 #include "file_moves.h"
+#include "replacement_record.h"
 #include "scratch_folder.h"
 
 namespace quillmend {
@@ -151,6 +152,29 @@ TEST_F(PairReplacementTest, AFailedUndoNamesTheBackupThatHoldsTheOldPair) {
             (std::vector<std::string>{folder_.PathOf(kStringBackup), folder_.PathOf(kIndexBackup)}));
   EXPECT_EQ(folder_.Read(kStringBackup), "old strings");
   EXPECT_EQ(folder_.Read("s.idx"), "old index");
+}
+
+
+// The record is read back from the disk by a later run: it must come back
+// whole, names of any bytes included, and anything else must be refused
+// rather than half read.
+TEST(ReplacementRecord, ReadsBackWhatWasWrittenAndRefusesAnythingElse) {
+  ReplacementRecord record;
+  record[0] = {{2049, 131}, "strings.wch.~4312-0.tmp", safe_output::FileIdentity{2049, 129}};
+  record[1] = {{2049, 132}, "a name with\nline end and spaces", std::nullopt};
+  const std::string text = RecordText(record);
+  EXPECT_EQ(ParseRecordText(text), record);
+  EXPECT_EQ(ReplacementRecordPathOf("d/strings.wch"), "d/strings.wch.quillmend-replacing");
+
+  const std::string heading = "quillmend pair replacement 1\n";
+  const std::string line = "1 2 - - 5 a.tmp\n";
+  for (const std::string& refused : {std::string(), heading, heading + line, heading + line + line + "x",
+                                     text.substr(0, text.size() - 1), heading + "1 2 - - 9 a.tmp\n" + line,
+                                     heading + "1 2 - - 0 \n" + line, heading + "1 2 3 - 5 a.tmp\n" + line,
+                                     heading + "-1 2 - - 5 a.tmp\n" + line}) {
+    SCOPED_TRACE(refused);
+    EXPECT_EQ(ParseRecordText(refused), std::nullopt);
+  }
 }
 
 }  // namespace
