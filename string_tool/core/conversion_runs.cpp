@@ -60,8 +60,8 @@ ConversionOutcome WithNotice(ConversionOutcome outcome, const std::string& notic
   return outcome;
 }
 
-// Completes or undoes an earlier run's interrupted replacement of the pair;
-// the error outcome when it cannot be put right.
+// The error that stops a run when an earlier run's interrupted replacement
+// of the pair could not be put right; nullopt when there was none, or it was.
 std::optional<ConversionOutcome> NotMended(const InterruptedReplacement& interrupted) {
   if (interrupted.kind != InterruptedReplacement::Kind::kNotMended) return std::nullopt;
   return ErrorOutcome(messages::InterruptedImportNotMended(interrupted.record));
