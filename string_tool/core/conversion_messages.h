@@ -37,6 +37,8 @@ std::string ReplacedPairKeptAs(const std::vector<std::string>& backupPaths);
 // A conversion whose output is one of its inputs would destroy that input.
 inline constexpr const char* kTextFileIsStringFile = "The Text file is the same file as the wch file.";
 inline constexpr const char* kTextFileIsIndexFile = "The Text file is the same file as the idx file.";
+inline constexpr const char* kTextFileIsBackup =
+    "The Text file is a backup that the import keeps of the wch or idx file.";
 // The index would be written over the texts, or read as both files.
 inline constexpr const char* kStringFileIsIndexFile = "The wch file is the same file as the idx file.";
 

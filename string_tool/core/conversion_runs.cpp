@@ -34,11 +34,19 @@ const char* SameFileInThree(const ConversionPaths& paths) {
   return nullptr;
 }
 
+// The import also writes the backups of the pair: a listing there would be
+// replaced by the old pair while it is being put in place.
+const char* TextFileIsABackup(const ConversionPaths& paths) {
+  for (const std::string* pairFile : {&paths.stringFile, &paths.indexFile}) {
+    const std::string backup = PairReplacement::BackupPathOf(safe_output::WrittenPathOf(*pairFile));
+    if (safe_output::SameFileOrName(paths.textFile, backup)) return messages::kTextFileIsBackup;
+  }
+  return nullptr;
+}
+
 ConversionOutcome SameFileOutcome(const char* message, const ConversionPaths& paths) {
   ConversionOutcome outcome = ErrorOutcome(message);
-  outcome.path = message == messages::kTextFileIsStringFile || message == messages::kTextFileIsIndexFile
-                     ? paths.textFile
-                     : paths.stringFile;
+  outcome.path = message == messages::kStringFileIsIndexFile ? paths.stringFile : paths.textFile;
   return outcome;
 }
 
@@ -209,7 +217,9 @@ ConversionOutcome RunTextListingImport(const ConversionPaths& paths, const Listi
   if (textFileStream == nullptr) {
     return CloseAllAnd(FileErrorOutcome(messages::kTextFileOpenError, paths.textFile));
   }
-  if (const char* sameFile = SameFileInThree(paths)) return CloseAllAnd(SameFileOutcome(sameFile, paths));
+  const char* sameFile = SameFileInThree(paths);
+  if (sameFile == nullptr) sameFile = TextFileIsABackup(paths);
+  if (sameFile != nullptr) return CloseAllAnd(SameFileOutcome(sameFile, paths));
   std::string notice;
   {
     const PairTurn turn(paths.stringFile, paths.indexFile);

@@ -141,6 +141,13 @@ TEST_F(ConversionRuns, AConversionWhoseTextFileIsOneOfThePairIsRefused) {
     ExpectStreamsClosed();
   }
   EXPECT_EQ(folder_.Names(), (std::set<std::string>{"strings.wch", "strings.idx", "index link.txt"}));
+
+  // The import would put the old index file over a listing at its backup name.
+  textPath_ = indexPath_ + ".quillmend-backup";
+  folder_.Write("strings.idx.quillmend-backup", kExampleListing);
+  EXPECT_EQ(Import(), ErrorOutcome("The Text file is a backup that the import keeps of the wch or idx file."));
+  EXPECT_EQ(folder_.Read("strings.idx.quillmend-backup"), kExampleListing);
+  EXPECT_EQ(folder_.Read("strings.idx"), kExampleIndexFile);
 }
 
 // The wch file given as the idx file (an index named as the string file
