@@ -59,6 +59,11 @@ void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), {}};
+}
+
 std::uintmax_t SizeOf(const std::filesystem::path& path) { return std::filesystem::file_size(path); }
 
 // The plain copy the conversions are measured against: the same stream
@@ -101,8 +106,18 @@ void BenchPair(const char* name, const Pair& pair, const std::filesystem::path& 
     if (!quillmend::RunStringFileExport(paths, [](const std::string&) { return true; }).Succeeded()) Fail("the export failed");
   });
   const auto listingBytes = SizeOf(txt);
+  // An import of the listing the pair already holds changes nothing, so the
+  // runs take turns with a listing whose first text differs in one byte:
+  // each of them replaces the pair.
+  const std::string otherTxt = (folder / "other.txt").string();
+  std::string otherListing = ReadFile(txt);
+  otherListing[otherListing.find('\t') + 1] ^= 1;
+  WriteFile(otherTxt, otherListing);
+  const quillmend::ConversionPaths otherPaths{wch, idx, otherTxt};
+  int importRun = 0;
   const double importTime = MedianMicroseconds(runs, [&] {
-    if (!quillmend::RunTextListingImport(paths).Succeeded()) Fail("the import failed");
+    const auto outcome = quillmend::RunTextListingImport(importRun++ % 2 == 0 ? otherPaths : paths);
+    if (!outcome.Succeeded() || outcome.text.find("kept as") == std::string::npos) Fail("the import failed");
   });
   if (SizeOf(wch) != pair.stringFile.size() || SizeOf(idx) != pair.indexFile.size()) {
     Fail("the import did not give the pair back");
