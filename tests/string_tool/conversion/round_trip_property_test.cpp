@@ -72,11 +72,13 @@ class RoundTrip : public ::testing::Test {
     return text;
   }
 
-  // A line end that the reader must take as the end of the line.
+  // A line end that the reader must take as the end of the line. Bytes
+  // dropped after a text's CR start with a letter: a number and a TAB there
+  // would look like records hidden by mixed line ends, which stop the import.
   std::string LineEnd(bool last) {
     switch (Uniform(0, 4)) {
       case 0: return "\n";
-      case 1: return "\r" + Text(3) + "\n";
+      case 1: return "\rj" + Text(2) + "\n";
       case 2: return last ? "" : "\r\n";
       default: return "\r\n";
     }
