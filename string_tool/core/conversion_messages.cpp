@@ -28,20 +28,27 @@ static std::string IndexFaultLines(const IndexFaults& faults) {
   return lines;
 }
 
+// Adds a line of its own to a summary. Appending in place, rather than
+// building "\n" + text, keeps the string code free of the inlined insert at
+// position 0 that GCC 12 misreads as an overlapping copy (-Wrestrict).
+static void AddLine(std::string& summary, const std::string& counted, const char* rest) {
+  summary.append("\n").append(counted).append(rest);
+}
+
 std::string ExportSummary(unsigned recordCount, const ExportCounts& counts) {
   std::string summary = std::to_string(recordCount) + " records written to text file.";
-  if (counts.lines != recordCount) summary += "\n" + Counted(counts.lines, "line", "lines") + " written.";
+  if (counts.lines != recordCount) AddLine(summary, Counted(counts.lines, "line", "lines"), " written.");
   if (counts.absentComingBackEmpty > 0) {
-    summary += "\n" + Counted(counts.absentComingBackEmpty, "absent record", "absent records") +
-               " will come back empty.";
+    AddLine(summary, Counted(counts.absentComingBackEmpty, "absent record", "absent records"),
+            " will come back empty.");
   }
   if (counts.emptyComingBackAbsent > 0) {
-    summary += "\n" + Counted(counts.emptyComingBackAbsent, "empty record", "empty records") +
-               " will come back absent.";
+    AddLine(summary, Counted(counts.emptyComingBackAbsent, "empty record", "empty records"),
+            " will come back absent.");
   }
   if (counts.textsCutAtZeroByte > 0) {
-    summary += "\n" + Counted(counts.textsCutAtZeroByte, "text holds", "texts hold") +
-               " a zero byte: only the part before it was written.";
+    AddLine(summary, Counted(counts.textsCutAtZeroByte, "text holds", "texts hold"),
+            " a zero byte: only the part before it was written.");
   }
   return summary + IndexFaultLines(counts.index);
 }
