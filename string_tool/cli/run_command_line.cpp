@@ -4,6 +4,7 @@
 #include "compress_command.h"
 #include "conversion_commands.h"
 #include "voxpak_runs.h"
+#include "windows_names.h"
 
 namespace quillmend::cli {
 namespace {
@@ -38,7 +39,18 @@ CommandOutcome RunCommandLine(const std::vector<std::string>& arguments) {
     outcome.standardError = "quillmend: " + fault->text + "\n" + std::string(SynopsisText());
     return outcome;
   }
-  return Run(std::get<Command>(parsed));
+  const Command& command = std::get<Command>(parsed);
+  // Such a name would be read or written as another file; nothing is done.
+  for (const std::string& file : command.files) {
+    if (safe_output::SystemWouldRename(file)) {
+      CommandOutcome outcome;
+      outcome.exitStatus = kNotAllConverted;
+      AppendLines(outcome.standardError,
+                  file + ": Windows drops a dot or space at the end of a name, so it can't be used.");
+      return outcome;
+    }
+  }
+  return Run(command);
 }
 
 }  // namespace quillmend::cli
