@@ -154,8 +154,8 @@ Outcome ExpandFile(const std::string& name, std::FILE* messages) {
 // out, so nothing half-written is left.
 Outcome ConvertFile(Mode mode, const std::string& name, std::FILE* messages) {
   // Opened as it is spelt, such a name would read or write another file.
-  if (safe_output::SystemWouldRename(name)) {
-    Say(messages, "Can't use the name %s: Windows drops a dot or space at the end of a name\n", name);
+  if (windows_names::SystemWouldRename(name)) {
+    std::fprintf(messages, "Can't use the name %s: %s\n", name.c_str(), windows_names::kTrailingDotOrSpaceReason);
     return Outcome::kStop;
   }
   try {

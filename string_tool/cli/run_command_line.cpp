@@ -7,6 +7,14 @@
 #include "windows_names.h"
 
 namespace quillmend::cli {
+
+CommandOutcome NameRefused(const std::string& name, const char* reason) {
+  CommandOutcome outcome;
+  outcome.exitStatus = kNotAllConverted;
+  AppendLines(outcome.standardError, std::string("Can't use the name ").append(name).append(": ").append(reason));
+  return outcome;
+}
+
 namespace {
 
 CommandOutcome Run(const Command& command) {
@@ -42,12 +50,8 @@ CommandOutcome RunCommandLine(const std::vector<std::string>& arguments) {
   const Command& command = std::get<Command>(parsed);
   // Such a name would be read or written as another file; nothing is done.
   for (const std::string& file : command.files) {
-    if (safe_output::SystemWouldRename(file)) {
-      CommandOutcome outcome;
-      outcome.exitStatus = kNotAllConverted;
-      AppendLines(outcome.standardError,
-                  file + ": Windows drops a dot or space at the end of a name, so it can't be used.");
-      return outcome;
+    if (windows_names::SystemWouldRename(file)) {
+      return NameRefused(file, windows_names::kTrailingDotOrSpaceReason);
     }
   }
   return Run(command);

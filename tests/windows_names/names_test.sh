@@ -2,11 +2,14 @@
 # The Windows programs under Wine with names that the old 8-bit code page
 # cannot spell (a Cyrillic wave in a Greek-named folder), a wave name holding
 # a '"', and names that Windows would read as other names (a dot or a space
-# at the end).
+# at the end); and a voxpak.exe without the manifest, as an older Windows
+# runs it, with a name its code page cannot spell.
 #   names_test.sh <Wine prefix> <folder of voxpak.exe, ST80W.dll and quillmend.exe>
+#                 <voxpak.exe without the manifest>
 set -euo pipefail
 prefix=$1
 programs=$2
+voxpak_in_system_code_page=$3
 root=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -65,13 +68,19 @@ grep -q '^a"b.lh' ParlConvErrors.txt || fail "the report does not name a\"b.lh: 
 # one without it) on Windows: both programs refuse the name and write nothing.
 make_wave take.wav
 for name in take.wav. 'take.wav '; do
-  expect_equal "voxpak -c '$name'" "$(run "$programs/voxpak.exe" -c "$name")" \
-    "$(printf "Can't use the name %s: Windows drops a dot or space at the end of a name\nexit 1" "$name")"
-  expect_equal "quillmend compress '$name'" "$(run "$programs/quillmend.exe" compress "$name")" \
-    "$(printf "%s: Windows drops a dot or space at the end of a name, so it can't be used.\nexit 1" "$name")"
+  refusal=$(printf "Can't use the name %s: Windows drops a dot or space at the end of a name\nexit 1" "$name")
+  expect_equal "voxpak -c '$name'" "$(run "$programs/voxpak.exe" -c "$name")" "$refusal"
+  expect_equal "quillmend compress '$name'" "$(run "$programs/quillmend.exe" compress "$name")" "$refusal"
   [ ! -e take.lh ] || fail "'$name' was taken as take.wav"
 done
 expect_equal "quillmend export into a folder ending in a dot" \
   "$(run "$programs/quillmend.exe" export strings.wch 'out./listing.txt')" \
-  "$(printf "out./listing.txt: Windows drops a dot or space at the end of a name, so it can't be used.\nexit 1")"
+  "$(printf "Can't use the name out./listing.txt: Windows drops a dot or space at the end of a name\nexit 1")"
+
+# Where the code page is not UTF-8, a name it cannot spell is refused with
+# its reason, not as a missing file; other names work as before.
+expect_equal "voxpak without the manifest, клип.wav" "$(run "$voxpak_in_system_code_page" -c клип.wav)" \
+  "$(printf "Can't use the name клип.wav: it holds characters outside this system's code page (Windows 10 version 1903 and later take them)\nexit 1")"
+expect_equal "voxpak without the manifest, take.wav" "$(run "$voxpak_in_system_code_page" -c take.wav)" "exit 0"
+[ -e take.lh ] || fail "voxpak without the manifest did not compress take.wav"
 echo "names outside the code page, a quote and trailing dots and spaces: as expected"

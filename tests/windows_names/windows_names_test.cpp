@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace safe_output {
+namespace windows_names {
 namespace {
 
 TEST(WindowsNames, FindsADotOrSpaceAtTheEndOfAnyPartOfThePath) {
@@ -33,4 +33,4 @@ TEST(WindowsNames, FindsADotOrSpaceAtTheEndOfAnyPartOfThePath) {
 }
 
 }  // namespace
-}  // namespace safe_output
+}  // namespace windows_names
