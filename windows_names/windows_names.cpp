@@ -15,7 +15,9 @@ bool EndsInDotOrSpace(std::string_view path) {
   while (start <= path.size()) {
     const std::size_t end = std::min(path.find_first_of("/\\", start), path.size());
     const std::string_view part = path.substr(start, end - start);
-    if (!part.empty() && part != "." && part != ".." && (part.back() == '.' || part.back() == ' ')) {
+    const bool isLast = end == path.size();
+    if (!part.empty() && part != "." && part != ".." &&
+        (part.back() == '.' || (isLast && part.back() == ' '))) {
       return true;
     }
     start = end + 1;

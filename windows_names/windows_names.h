@@ -1,7 +1,7 @@
 // Names on Windows that a program must not take as they arrive.
 //
-// The system drops a dot or a space at the end of every part of a path before
-// it opens anything, so "clip.wav." opens clip.wav and "notes " opens notes;
+// The system drops a dot or a space at the end of a name before it opens
+// anything, so "clip.wav." opens clip.wav and "notes " opens notes;
 // such a name, which only a Unix folder seen through Wine can hold, is
 // refused instead of being read or written as the other file.
 //
@@ -26,9 +26,11 @@ inline constexpr bool kSystemDropsTrailingDotsAndSpaces = true;
 inline constexpr bool kSystemDropsTrailingDotsAndSpaces = false;
 #endif
 
-// Whether a part of the path (between separators, "/" or "\") ends in a dot
-// or a space; "." and ".." are folders, not names. A path that begins with
-// "\\?\" is taken by the system as it is spelt and never counts.
+// Whether the system would drop characters from the path's names: a dot or
+// a space at the end of its last part, or a dot at the end of a folder part
+// (a folder keeps a space at its end). "." and ".." are folders, not names.
+// A path that begins with "\\?\" is taken by the system as it is spelt and
+// never counts.
 bool EndsInDotOrSpace(std::string_view path);
 
 // EndsInDotOrSpace where the system drops those characters; false elsewhere.

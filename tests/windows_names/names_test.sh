@@ -73,6 +73,11 @@ for name in take.wav. 'take.wav '; do
   expect_equal "quillmend compress '$name'" "$(run "$programs/quillmend.exe" compress "$name")" "$refusal"
   [ ! -e take.lh ] || fail "'$name' was taken as take.wav"
 done
+# A folder keeps a space at its end, so a wave in one is taken.
+mkdir 'takes '
+make_wave 'takes /take.wav'
+expect_equal "voxpak -c 'takes /take.wav'" "$(run "$programs/voxpak.exe" -c 'takes /take.wav')" "exit 0"
+[ -e 'takes /take.lh' ] || fail "voxpak did not compress 'takes /take.wav'"
 expect_equal "quillmend export into a folder ending in a dot" \
   "$(run "$programs/quillmend.exe" export strings.wch 'out./listing.txt')" \
   "$(printf "Can't use the name out./listing.txt: Windows drops a dot or space at the end of a name\nexit 1")"

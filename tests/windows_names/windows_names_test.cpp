@@ -8,7 +8,7 @@
 namespace windows_names {
 namespace {
 
-TEST(WindowsNames, FindsADotOrSpaceAtTheEndOfAnyPartOfThePath) {
+TEST(WindowsNames, FindsTheDotsAndSpacesThatTheSystemWouldDrop) {
   const struct {
     std::string_view path;
     bool refused;
@@ -18,7 +18,9 @@ TEST(WindowsNames, FindsADotOrSpaceAtTheEndOfAnyPartOfThePath) {
       {"clip.wav ", true},
       {"C:\\sounds\\clip.wav.", true},
       {"C:\\sounds.\\clip.wav", true},
-      {"sounds /clip.wav", true},
+      {"sounds /clip.wav", false},  // a folder keeps its space
+      {"sounds \\", false},
+      {"sounds.\\", true},
       {"C:\\my sounds\\clip one.wav", false},
       {".\\clip.wav", false},
       {"..\\sounds\\clip.wav", false},
