@@ -136,7 +136,9 @@ double SecondsOfBatch(QuillmendUnderTest& quillmend, const Workspace& space) {
   Click(quillmend.Control(10206));
   HWND dialog = quillmend.WaitForOwnedDialog("Select wav Files to Convert");
   const std::string folderName = space.sounds.substr(0, space.sounds.size() - 1);
-  const auto inSounds = [&] { return folderName.ends_with("\\" + ShownFolderName(dialog)); };
+  const auto inSounds = [&] {
+    return folderName.ends_with(std::string("\\").append(ShownFolderName(dialog)));
+  };
   if (dialog == nullptr) {
     std::fprintf(stderr, "batch_bench: no wave dialog\n");
     return -1;
@@ -148,7 +150,7 @@ double SecondsOfBatch(QuillmendUnderTest& quillmend, const Workspace& space) {
   }
   std::string names;
   for (int i = 0; i < space.clipCount; ++i) {
-    names += "\"" + ClipName(i) + ".wav\" ";
+    names.append("\"").append(ClipName(i)).append(".wav\" ");
   }
   const auto start = Clock::now();
   if (!TypeAndOpen(dialog, names)) {

@@ -12,6 +12,7 @@
 
 #include "memory_reserve.h"
 #include "voxpak.h"
+#include "windows_names.h"
 
 namespace {
 
@@ -44,6 +45,10 @@ int main(int argc, char** argv) {
     } else {
       std::fputs("Not enough memory\n", stderr);
     }
+    return 1;
+  }
+  if (const auto lost = windows_names::ArgumentOutsideCodePage()) {
+    std::fprintf(stderr, "Can't use the name %s: %s\n", lost->c_str(), windows_names::kOutsideCodePageReason);
     return 1;
   }
   try {

@@ -18,8 +18,10 @@ bool HasExtension(std::string_view name, std::string_view extension) {
 std::string OutputName(std::string_view inputName, Mode mode) {
   const std::string_view from = mode == Mode::kCompress ? ".wav" : ".lh";
   const std::string_view to = mode == Mode::kCompress ? ".lh" : ".wav";
-  std::string output(inputName);
-  if (HasExtension(inputName, from)) output.resize(output.size() - from.size());
-  output += to;
+  const std::string_view stem =
+      HasExtension(inputName, from) ? inputName.substr(0, inputName.size() - from.size()) : inputName;
+  std::string output;
+  output.reserve(stem.size() + to.size());
+  output.append(stem).append(to);
   return output;
 }

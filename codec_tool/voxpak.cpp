@@ -12,6 +12,7 @@
 #include "output_name.h"
 #include "replacing_file.h"
 #include "wave_file.h"
+#include "windows_names.h"
 
 namespace {
 
@@ -152,6 +153,11 @@ Outcome ExpandFile(const std::string& name, std::FILE* messages) {
 // message naming the file; the output being written is dropped on the way
 // out, so nothing half-written is left.
 Outcome ConvertFile(Mode mode, const std::string& name, std::FILE* messages) {
+  // Opened as it is spelt, such a name would read or write another file.
+  if (windows_names::SystemWouldRename(name)) {
+    std::fprintf(messages, "Can't use the name %s: %s\n", name.c_str(), windows_names::kTrailingDotOrSpaceReason);
+    return Outcome::kStop;
+  }
   try {
     return mode == Mode::kCompress ? CompressFile(name, messages) : ExpandFile(name, messages);
   } catch (const std::bad_alloc&) {

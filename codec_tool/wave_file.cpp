@@ -4,9 +4,10 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <optional>
+
+#include <sys/stat.h>
 
 #include "replacing_file.h"
 
@@ -142,16 +143,21 @@ bool MatchesReference(const std::uint8_t* record) {
          Read16(record + 12) == kReferenceFormat.blockAlign;
 }
 
+// A folder opens for reading on some systems and not on others; it is
+// refused the same way everywhere. Asked of the open file rather than of the
+// name, which also keeps the path classes and their locale machinery out of
+// the program.
+bool IsFolder(std::FILE* file) {
+  struct stat status {};
+  return fstat(fileno(file), &status) == 0 && (status.st_mode & S_IFMT) == S_IFDIR;
+}
+
 }  // namespace
 
 int ReadWaveFile(const std::string& name, std::size_t maxSamples, WaveData& data,
                  std::string& message) {
-  // A folder opens for reading on some systems and not on others; it is
-  // refused the same way everywhere.
-  std::error_code error;
-  FileHandle file(std::filesystem::is_directory(name, error) ? nullptr
-                                                            : std::fopen(name.c_str(), "rb"));
-  if (!file) {
+  FileHandle file(std::fopen(name.c_str(), "rb"));
+  if (!file || IsFolder(file.get())) {
     message = Describe("Failed to open file %s\n", name);
     return 0;
   }

@@ -28,6 +28,9 @@ prefix=$root/build/windows/wineprefix
 bash cmake/wine-prefix.sh "$prefix"
 run_demo "$demo/linux" "$root/dist/linux/voxpak"
 run_demo "$demo/windows" "$root/cmake/wine-run.sh" "$prefix" "$root/dist/windows/voxpak.exe"
+# Wine's server and helpers outlive the program by a few seconds; the demo
+# ends when they have, so that nothing of it still runs or holds files.
+WINEPREFIX=$prefix wineserver -w
 
 size() { stat -c %s "$1"; }
 echo
@@ -46,4 +49,5 @@ else
 fi
 # Length, alignment and segmental SNR of the expanded clip against the original.
 echo "  Quality: $(build/native/tests/expanded_check "$sample" "$demo/linux/expanded/original.wav" 0)"
-echo "Listen: aplay $demo/linux/expanded/original.wav (or any player)"
+echo "Listen: play $demo/linux/original.wav and play $demo/linux/expanded/original.wav"
+echo "  (play comes with sox, which ./run.sh installs; any player of wave files will do)"

@@ -10,6 +10,7 @@
 #include "conversion_messages.h"
 #include "memory_reserve.h"
 #include "run_command_line.h"
+#include "windows_names.h"
 
 namespace quillmend::cli {
 namespace {
@@ -28,6 +29,10 @@ int CommandLineMain(int argc, char** argv) {
   // left (the arguments, the batch's lists), so the program never ends
   // without a word.
   try {
+    // Arrived with question marks, the name would be refused as a missing file.
+    if (const auto lost = windows_names::ArgumentOutsideCodePage()) {
+      return Deliver(NameRefused(*lost, windows_names::kOutsideCodePageReason));
+    }
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     return Deliver(RunCommandLine(arguments));
   } catch (const std::bad_alloc&) {

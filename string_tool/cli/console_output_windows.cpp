@@ -24,6 +24,22 @@ void BorrowCallersConsole(HANDLE& output, HANDLE& error) {
   if (!Usable(error)) error = console;
 }
 
+// Names in the text are UTF-8 (the program's code page), which a console
+// shows only through its wide-character call: its own code page is the
+// user's, whatever the program's. Text that is not UTF-8 (bytes of a string
+// file in a message) goes out as it is.
+bool WroteToConsole(HANDLE stream, const std::string& lines) {
+  DWORD mode = 0;
+  if (!GetConsoleMode(stream, &mode)) return false;
+  const int size = static_cast<int>(lines.size());
+  const int wideSize = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, lines.data(), size, nullptr, 0);
+  if (wideSize <= 0) return false;
+  std::wstring wide(static_cast<std::size_t>(wideSize), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, lines.data(), size, wide.data(), wideSize);
+  DWORD written = 0;
+  return WriteConsoleW(stream, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) != 0;
+}
+
 void WriteLines(HANDLE stream, const std::string& text) {
   if (!Usable(stream) || text.empty()) return;
   std::string lines;
@@ -31,6 +47,7 @@ void WriteLines(HANDLE stream, const std::string& text) {
     if (c == '\n') lines += '\r';
     lines += c;
   }
+  if (WroteToConsole(stream, lines)) return;
   DWORD written = 0;
   WriteFile(stream, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr);
 }

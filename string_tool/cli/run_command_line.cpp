@@ -4,8 +4,17 @@
 #include "compress_command.h"
 #include "conversion_commands.h"
 #include "voxpak_runs.h"
+#include "windows_names.h"
 
 namespace quillmend::cli {
+
+CommandOutcome NameRefused(const std::string& name, const char* reason) {
+  CommandOutcome outcome;
+  outcome.exitStatus = kNotAllConverted;
+  AppendLines(outcome.standardError, std::string("Can't use the name ").append(name).append(": ").append(reason));
+  return outcome;
+}
+
 namespace {
 
 CommandOutcome Run(const Command& command) {
@@ -38,7 +47,14 @@ CommandOutcome RunCommandLine(const std::vector<std::string>& arguments) {
     outcome.standardError = "quillmend: " + fault->text + "\n" + std::string(SynopsisText());
     return outcome;
   }
-  return Run(std::get<Command>(parsed));
+  const Command& command = std::get<Command>(parsed);
+  // Such a name would be read or written as another file; nothing is done.
+  for (const std::string& file : command.files) {
+    if (windows_names::SystemWouldRename(file)) {
+      return NameRefused(file, windows_names::kTrailingDotOrSpaceReason);
+    }
+  }
+  return Run(command);
 }
 
 }  // namespace quillmend::cli

@@ -11,4 +11,7 @@ namespace quillmend::cli {
 
 CommandOutcome RunCommandLine(const std::vector<std::string>& arguments);
 
+// A name that can't be used as given, with the reason: exit status 1, nothing done.
+CommandOutcome NameRefused(const std::string& name, const char* reason);
+
 }  // namespace quillmend::cli

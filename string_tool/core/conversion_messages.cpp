@@ -7,41 +7,54 @@ static std::string Counted(unsigned count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
+// Appends the parts to a message in place. Building "\n" + text instead
+// makes GCC 12 misread the inlined insert at position 0 as an overlapping
+// copy (-Wrestrict).
+template <typename... Parts>
+static void Append(std::string& message, const Parts&... parts) {
+  (message.append(parts), ...);
+}
+
 static std::string IndexFaultLines(const IndexFaults& faults) {
   std::string lines;
   if (faults.firstOffset != 0) {
-    lines += "\nThe idx file's first offset is " + std::to_string(faults.firstOffset) +
-             ", not 0: the first text was taken from the start of the wch file.";
+    Append(lines, "\nThe idx file's first offset is ", std::to_string(faults.firstOffset),
+           ", not 0: the first text was taken from the start of the wch file.");
   }
   if (faults.backwardsRecords > 0) {
-    lines += (faults.backwardsFrom ? "\nThe offsets of records " + std::to_string(*faults.backwardsFrom) + " and "
-                                   : std::string("\nThe idx file's first offset and the offset of record ")) +
-             std::to_string(faults.backwardsTo) + " go backwards (" +
-             std::to_string(faults.backwardsFromOffset) + ", then " +
-             std::to_string(faults.backwardsToOffset) +
-             "): the texts after them were taken from the wch file in order, not from their offsets.";
+    if (faults.backwardsFrom) {
+      Append(lines, "\nThe offsets of records ", std::to_string(*faults.backwardsFrom), " and ");
+    } else {
+      Append(lines, "\nThe idx file's first offset and the offset of record ");
+    }
+    Append(lines, std::to_string(faults.backwardsTo), " go backwards (",
+           std::to_string(faults.backwardsFromOffset), ", then ", std::to_string(faults.backwardsToOffset),
+           "): the texts after them were taken from the wch file in order, not from their offsets.");
     if (faults.backwardsRecords > 1) {
-      lines += " " + Counted(faults.backwardsRecords - 1, "more offset goes", "more offsets go") + " backwards.";
+      Append(lines, " ", Counted(faults.backwardsRecords - 1, "more offset goes", "more offsets go"),
+             " backwards.");
     }
   }
-  if (faults.strayByte) lines += "\nThe idx file ends in a stray byte: its length is odd.";
+  if (faults.strayByte) Append(lines, "\nThe idx file ends in a stray byte: its length is odd.");
   return lines;
 }
 
 std::string ExportSummary(unsigned recordCount, const ExportCounts& counts) {
   std::string summary = std::to_string(recordCount) + " records written to text file.";
-  if (counts.lines != recordCount) summary += "\n" + Counted(counts.lines, "line", "lines") + " written.";
+  if (counts.lines != recordCount) {
+    Append(summary, "\n", Counted(counts.lines, "line", "lines"), " written.");
+  }
   if (counts.absentComingBackEmpty > 0) {
-    summary += "\n" + Counted(counts.absentComingBackEmpty, "absent record", "absent records") +
-               " will come back empty.";
+    Append(summary, "\n", Counted(counts.absentComingBackEmpty, "absent record", "absent records"),
+            " will come back empty.");
   }
   if (counts.emptyComingBackAbsent > 0) {
-    summary += "\n" + Counted(counts.emptyComingBackAbsent, "empty record", "empty records") +
-               " will come back absent.";
+    Append(summary, "\n", Counted(counts.emptyComingBackAbsent, "empty record", "empty records"),
+            " will come back absent.");
   }
   if (counts.textsCutAtZeroByte > 0) {
-    summary += "\n" + Counted(counts.textsCutAtZeroByte, "text holds", "texts hold") +
-               " a zero byte: only the part before it was written.";
+    Append(summary, "\n", Counted(counts.textsCutAtZeroByte, "text holds", "texts hold"),
+            " a zero byte: only the part before it was written.");
   }
   return summary + IndexFaultLines(counts.index);
 }
@@ -94,10 +107,10 @@ std::string ImportSummary(unsigned recordCount, std::size_t firstLineWithDropped
                           unsigned moreLinesWithDroppedBytes) {
   std::string summary = std::to_string(recordCount) + " records written to wch file.";
   if (firstLineWithDroppedBytes != 0) {
-    summary += "\n" + AboutLine(firstLineWithDroppedBytes,
-                                "has bytes after the CR that ends its text: they were dropped.");
+    Append(summary, "\n",
+           AboutLine(firstLineWithDroppedBytes, "has bytes after the CR that ends its text: they were dropped."));
     if (moreLinesWithDroppedBytes > 0) {
-      summary += " " + Counted(moreLinesWithDroppedBytes, "more line has", "more lines have") + " such bytes.";
+      Append(summary, " ", Counted(moreLinesWithDroppedBytes, "more line has", "more lines have"), " such bytes.");
     }
   }
   return summary;

@@ -1,14 +1,23 @@
 #include "file_byte_stream.h"
 
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
+
+#include <sys/stat.h>
 
 namespace quillmend {
 
+// A folder is refused, also where it opens for reading. The open file is
+// asked, not the name: that keeps the path classes, and the locale machinery
+// they bring into a statically linked program, out of Quillmend.
 std::FILE* OpenForReading(const std::string& path) {
-  std::error_code error;
-  if (std::filesystem::is_directory(path, error)) return nullptr;
-  return std::fopen(path.c_str(), "rb");
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  struct stat status {};
+  if (file != nullptr && fstat(fileno(file), &status) == 0 && (status.st_mode & S_IFMT) == S_IFDIR) {
+    std::fclose(file);
+    errno = EISDIR;
+    return nullptr;
+  }
+  return file;
 }
 
 std::size_t FileByteSource::Read(std::span<char> into) {

@@ -2,6 +2,26 @@
 
 namespace quillmend {
 
+std::string QuotedArgument(std::string_view text) {
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '"';
+  std::size_t backslashes = 0;
+  for (const char c : text) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes count as escapes only before a '"'.
+    quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(2 * backslashes, '\\');
+  quoted += '"';
+  return quoted;
+}
+
 std::optional<std::string> VoxpakCommandLine(std::string_view voxpakFolder,
                                              std::string_view batchFolder, std::string_view name) {
   std::string line;
@@ -11,10 +31,10 @@ std::optional<std::string> VoxpakCommandLine(std::string_view voxpakFolder,
   line += "voxpak.exe";
   line += '"';
   line += " -c ";
-  line += '"';
-  line += batchFolder;
-  line += name;
-  line += '"';
+  std::string wave;
+  wave.reserve(batchFolder.size() + name.size());
+  wave.append(batchFolder).append(name);
+  line += QuotedArgument(wave);
   if (line.size() > kLongestCommandLine) {
     return std::nullopt;
   }

@@ -13,10 +13,19 @@ namespace quillmend {
 // The longest command line a new process can be given, without its NUL.
 inline constexpr std::size_t kLongestCommandLine = 32766;
 
-// "<voxpakFolder>voxpak.exe" -c "<batchFolder><name>", each path quoted so that
-// it reaches Voxpak as one argument, spaces included. Paths of any length are
-// kept whole; nullopt when the line would be longer than a process can take,
-// since a cut line would run Voxpak on another file or none.
+// One argument of a command line, quoted so that the program's start-up code
+// (CommandLineToArgvW's rules, which the C runtime follows too) reads it back
+// as exactly this text: spaces stay inside, a '"' becomes \", and the
+// backslashes in front of a '"' or of the closing quote are doubled. Any other
+// backslash stays as it is, so plain paths come out as "<path>".
+std::string QuotedArgument(std::string_view text);
+
+// "<voxpakFolder>voxpak.exe" -c "<batchFolder><name>": the program quoted as a
+// program name (up to the next '"', which no Windows path holds) and the wave
+// file's path as QuotedArgument, so that each reaches Voxpak as one argument.
+// Paths of any length are kept whole; nullopt when the line would be longer
+// than a process can take, since a cut line would run Voxpak on another file
+// or none.
 std::optional<std::string> VoxpakCommandLine(std::string_view voxpakFolder,
                                              std::string_view batchFolder, std::string_view name);
 

@@ -2,22 +2,21 @@
 # The release archive as a user gets it: made by tools/package.sh from the
 # Windows build's installed programs, unpacked into a fresh folder, and
 # quillmend.exe run from there under Wine: its version, an export, and a
-# compress through the voxpak.exe and ST80W.dll beside it.
-#   release_archive_test.sh <Windows build folder> <Wine prefix>
+# compress through the voxpak.exe and ST80W.dll beside it. The three files
+# carry no debug sections and each has the project's version information,
+# read back from the files by the toolchain's objdump and resource compiler.
+#   release_archive_test.sh <Windows build folder> <Wine prefix> <objdump> <windres>
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$1
 prefix=$2
+objdump=$3
+windres=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-fail() {
-  echo "FAILED: $*" >&2
-  exit 1
-}
-expect_equal() {  # what, actual, expected
-  [ "$2" = "$3" ] || fail "$1: got [$2], expected [$3]"
-}
+# shellcheck source=../support/script_checks.sh
+source "$root/tests/support/script_checks.sh"
 wine_run() {
   "$root/cmake/wine-run.sh" "$prefix" "$@"
 }
@@ -32,6 +31,24 @@ for file in quillmend.exe voxpak.exe ST80W.dll README.txt; do
   [ -f "$folder/$file" ] || fail "the archive lacks $file"
 done
 
+version=$(sed -n 's/^project(VoxpakQuillmend VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+# One value of a file's version information.
+version_value() {  # file, name
+  "$windres" -i "$1" -O rc | sed -n "s/^ *VALUE \"$2\", \"\(.*\)\"\$/\1/p"
+}
+for file in quillmend.exe voxpak.exe ST80W.dll; do
+  if "$objdump" -h "$folder/$file" | grep -q ' \.debug_'; then
+    fail "$file carries debug sections"
+  fi
+  expect_equal "$file FILEVERSION" "$("$windres" -i "$folder/$file" -O rc | sed -n 's/^ *FILEVERSION //p')" \
+    "${version//./, }, 0"
+  expect_equal "$file FileVersion" "$(version_value "$folder/$file" FileVersion)" "$version.0"
+  expect_equal "$file ProductVersion" "$(version_value "$folder/$file" ProductVersion)" "$version.0"
+  expect_equal "$file OriginalFilename" "$(version_value "$folder/$file" OriginalFilename)" "$file"
+  [ -n "$(version_value "$folder/$file" FileDescription)" ] || fail "$file has no FileDescription"
+  [ -n "$(version_value "$folder/$file" ProductName)" ] || fail "$file has no ProductName"
+done
+
 # The guide is plain text with CR LF line ends and covers the command line.
 if grep -q $'[^\r]$\|^$' "$folder/README.txt"; then
   fail "README.txt has a line without CR LF"
@@ -40,7 +57,6 @@ grep -q 'quillmend export STRINGS.wch LISTING.txt' "$folder/README.txt" ||
   fail "README.txt does not show the command line"
 grep -q 'ParlConvErrors.txt' "$folder/README.txt" || fail "README.txt does not say where the report goes"
 
-version=$(sed -n 's/^project(VoxpakQuillmend VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
 expect_equal "--version" "$(wine_run "$folder/quillmend.exe" --version | tr -d '\r')" "quillmend $version"
 
 # An export of a pair of five records, three of them present.

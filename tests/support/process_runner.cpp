@@ -61,7 +61,7 @@ int Spawn(const std::filesystem::path& program, const std::vector<std::string>& 
           const std::filesystem::path& workingFolder, const std::filesystem::path& outFile,
           const std::filesystem::path& errFile) {
   std::string commandLine = QuoteArgument(program.string());
-  for (const auto& argument : arguments) commandLine += " " + QuoteArgument(argument);
+  for (const auto& argument : arguments) commandLine.append(" ").append(QuoteArgument(argument));
   HANDLE out = InheritableFile(outFile);
   HANDLE err = InheritableFile(errFile);
   STARTUPINFOA startup{};

@@ -67,6 +67,29 @@ TEST(VoxpakCommandLine, QuotesTheProgramAndTheWaveFile) {
             R"("C:\Program Files\q m\voxpak.exe" -c "D:\my sounds\radio one.wav")");
 }
 
+// Each text must come back whole from the program's start-up parsing:
+// 2n backslashes and a '"' give n backslashes and end the quote, 2n + 1 give
+// n backslashes and a literal '"'; other backslashes are literal.
+TEST(VoxpakCommandLine, QuotesAnArgumentByThePlatformsRules) {
+  const struct {
+    const char* text;
+    const char* quoted;
+  } cases[] = {
+      {R"(D:\sounds\radio1.wav)", R"("D:\sounds\radio1.wav")"},
+      {R"(D:\my sounds\\a.wav)", R"("D:\my sounds\\a.wav")"},
+      {R"(Z:\w\a"b.wav)", R"("Z:\w\a\"b.wav")"},
+      {R"(Z:\w\a\"b.wav)", R"("Z:\w\a\\\"b.wav")"},
+      {R"("quoted")", R"("\"quoted\"")"},
+      {R"(D:\sounds\)", R"("D:\sounds\\")"},
+      {"", R"("")"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(quillmend::QuotedArgument(c.text), c.quoted) << c.text;
+  }
+  EXPECT_EQ(quillmend::VoxpakCommandLine("C:\\tools\\", "Z:\\w\\", "a\"b.wav"),
+            R"("C:\tools\voxpak.exe" -c "Z:\w\a\"b.wav")");
+}
+
 TEST(VoxpakCommandLine, KeepsLongPathsWholeUpToWhatAProcessCanTake) {
   using quillmend::kLongestCommandLine;
   using quillmend::VoxpakCommandLine;

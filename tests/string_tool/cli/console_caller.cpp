@@ -10,18 +10,28 @@
 
 namespace {
 
+std::string Utf8(const std::wstring& text) {
+  const int size = static_cast<int>(text.size());
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string converted(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, converted.data(), bytes, nullptr, nullptr);
+  return converted;
+}
+
+// The console's characters as they are shown, in UTF-8, whatever the
+// console's code page.
 std::string ScreenText(HANDLE console) {
   CONSOLE_SCREEN_BUFFER_INFO screen{};
   if (!GetConsoleScreenBufferInfo(console, &screen)) return "(no console)";
   std::string text;
   const SHORT width = screen.dwSize.X;
   for (SHORT row = 0; row <= screen.dwCursorPosition.Y; ++row) {
-    std::string line(static_cast<std::size_t>(width), ' ');
+    std::wstring line(static_cast<std::size_t>(width), L' ');
     DWORD read = 0;
-    ReadConsoleOutputCharacterA(console, line.data(), width, COORD{0, row}, &read);
+    ReadConsoleOutputCharacterW(console, line.data(), width, COORD{0, row}, &read);
     line.resize(read);
-    line.erase(line.find_last_not_of(' ') + 1);
-    text += line + "\n";
+    line.erase(line.find_last_not_of(L' ') + 1);
+    text += Utf8(line) + "\n";
   }
   return text;
 }

@@ -42,6 +42,8 @@ expect "export" "$(on_console export s.wch l.txt)" \
   "$(printf 'exit status 0\n5 records written to text file.\n3 lines written.')"
 expect "an error" "$(on_console export absent.wch l.txt)" \
   "$(printf 'exit status 1\nabsent.wch: Error opening the wch file.')"
+expect "an error naming a file in another script" "$(on_console export клип.wch l.txt)" \
+  "$(printf 'exit status 1\nклип.wch: Error opening the wch file.')"
 expect "a usage error" "$(on_console frob | head -2)" \
   "$(printf 'exit status 2\nquillmend: unknown command frob')"
 echo "quillmend.exe wrote to its caller's console"
