@@ -27,7 +27,8 @@ struct Command {
   // Yes where the dialog would ask: export over a listing with other
   // contents, import a listing that holds the replacement character.
   bool force = false;
-  // import: how to take a listing saved as UTF-8; unset, such a listing is refused.
+  // import: how to take a listing saved as UTF-8 or UTF-16; unset, such a
+  // listing is refused.
   std::optional<Utf8Answer> encoding;
   // compress: how many voxpak runs at once (unset: the batch button's
   // default), and after how many seconds a run is stopped (0: never).

@@ -15,10 +15,23 @@ constexpr const char* kEncodingNeeded =
     "The Text file was saved as UTF-8. Give --encoding=cp1252 to convert it to the Windows-1252 "
     "code page, or --encoding=bytes to store its bytes as they are.";
 
-std::string ReplacementCharacterFound(std::size_t lineNumber) {
+constexpr const char* kUtf16EncodingNeeded =
+    "The Text file was saved as UTF-16. Give --encoding=cp1252 to convert it to the Windows-1252 "
+    "code page.";
+
+constexpr const char* kStoredAsItIs =
+    "The Text file is not UTF-8: its bytes were stored as they are, not converted.";
+
+// A listing saved as UTF-8 can take the replacement character into the pair
+// only as bytes: the Windows-1252 code page has no place for it.
+std::string ReplacementCharacterFound(std::size_t lineNumber, ListingCharacters characters) {
   return "Line " + std::to_string(lineNumber) +
          " of the Text file holds the replacement character (EF BF BD), which an editor writes where "
-         "it could not read a character: the text may be damaged. Give --force to import it anyway.";
+         "it could not read a character: the text may be damaged. " +
+         (characters == ListingCharacters::Utf8
+              ? "Give --force --encoding=bytes to import it with its bytes as they are; the "
+                "Windows-1252 code page has no place for the replacement character."
+              : "Give --force to import it anyway.");
 }
 
 // The file that an error message of the conversions is about: the one it
@@ -63,7 +76,11 @@ CommandOutcome Reported(const ConversionOutcome& outcome, const ConversionPaths&
     AppendLines(reported.standardError, paths.textFile + ": " + whyDeclined);
   } else {
     reported.exitStatus = kNotAllConverted;
-    AppendLines(reported.standardError, FileOfError(outcome.text, paths) + ": " + outcome.text);
+    // Where the system gave a reason, the file and the reason follow on lines
+    // of their own, as in the window's error box.
+    const std::string following =
+        outcome.systemError != 0 ? outcome.FullText().substr(outcome.text.size()) : std::string();
+    AppendLines(reported.standardError, FileOfError(outcome.text, paths) + ": " + outcome.text + following);
   }
   return reported;
 }
@@ -84,15 +101,25 @@ CommandOutcome ImportCommand(const std::string& textListing, const std::string& 
   const ConversionPaths paths{stringFile, indexFile, textListing};
   std::string whyDeclined;
   ListingQuestions questions;
-  questions.replacementCharacter = [&](std::size_t lineNumber) {
-    if (!force) whyDeclined = ReplacementCharacterFound(lineNumber);
+  questions.replacementCharacter = [&](std::size_t lineNumber, ListingCharacters characters) {
+    if (!force) whyDeclined = ReplacementCharacterFound(lineNumber, characters);
     return force;
   };
   questions.utf8Listing = [&] {
     if (!encoding) whyDeclined = kEncodingNeeded;
     return encoding.value_or(Utf8Answer::Cancel);
   };
-  return Reported(RunTextListingImport(paths, questions), paths, whyDeclined);
+  questions.utf16Listing = [&] {
+    if (!encoding) whyDeclined = kUtf16EncodingNeeded;
+    return encoding.value_or(Utf8Answer::Cancel);
+  };
+  // Asked to convert a listing that holds no Unicode: the script learns that
+  // its bytes went in unchanged.
+  bool storedAsItIs = false;
+  questions.eightBitCharacters = [&] { storedAsItIs = encoding == Utf8Answer::ConvertToWindows1252; };
+  CommandOutcome reported = Reported(RunTextListingImport(paths, questions), paths, whyDeclined);
+  if (storedAsItIs && reported.exitStatus == kAllConverted) AppendLines(reported.standardOutput, kStoredAsItIs);
+  return reported;
 }
 
 }  // namespace quillmend::cli

@@ -19,6 +19,8 @@ class ByteSource {
   virtual bool HasFailed() const = 0;
   // Goes back to the first byte, so that the data can be read a second time.
   virtual bool Rewind() = 0;
+  // The system's code for the last failure, or 0 when there is none to tell.
+  virtual int SystemError() const { return 0; }
 };
 
 class ByteSink {
@@ -30,6 +32,8 @@ class ByteSink {
   virtual bool Rewind() = 0;
   // Hands everything written so far to the file.
   virtual bool Flush() = 0;
+  // The system's code for the last failure, or 0 when there is none to tell.
+  virtual int SystemError() const { return 0; }
 };
 
 }  // namespace quillmend

@@ -68,6 +68,14 @@ std::string RecordHoldsALineBreak(unsigned record) {
          " of the wch file holds a line break, which a line of the Text file cannot carry.";
 }
 
+std::string OffsetsGoBackwards(const IndexFaults& faults) {
+  return (faults.backwardsFrom ? "The offsets of records " + std::to_string(*faults.backwardsFrom) + " and "
+                               : std::string("The idx file's first offset and the offset of record ")) +
+         std::to_string(faults.backwardsTo) + " go backwards (" + std::to_string(faults.backwardsFromOffset) +
+         ", then " + std::to_string(faults.backwardsToOffset) +
+         "): the texts after them, taken from the wch file in order, run past its end.";
+}
+
 static std::string OneLineEach(const std::vector<std::string>& paths) {
   std::string lines;
   for (const std::string& path : paths) lines += "\n" + path;
@@ -148,6 +156,10 @@ std::string LineIsTooLong(std::size_t lineNumber) {
 
 std::string LineIsNotUtf8(std::size_t lineNumber) {
   return AboutLine(lineNumber, "is not valid UTF-8, so it cannot be converted.");
+}
+
+std::string LineIsNotUtf16(std::size_t lineNumber) {
+  return AboutLine(lineNumber, "is not valid UTF-16, so it cannot be converted.");
 }
 
 std::string LineHasCharacterOutsideWindows1252(std::size_t lineNumber) {

@@ -56,6 +56,12 @@ inline constexpr const char* kInterruptedImportUndone =
 std::string InterruptedImportNotMended(const std::string& recordPath);
 inline constexpr const char* kInterruptedImportCaption = "Interrupted Import";
 
+// A listing saved as UTF-16 holds two bytes for every character, zero bytes
+// among them, which the game cannot read.
+inline constexpr const char* kUtf16BytesCannotBeKept =
+    "The Text file was saved as UTF-16: its bytes can't be stored as they are, only converted to "
+    "the Windows-1252 code page.";
+
 inline constexpr const char* kExportSummaryCaption = "wch Text File Generated";
 inline constexpr const char* kImportSummaryCaption = "wch Generated";
 
@@ -94,6 +100,9 @@ std::string RecordHoldsALineBreak(unsigned record);
 // the CR that ends their text, the first such line and how many more.
 std::string ImportSummary(unsigned recordCount, std::size_t firstLineWithDroppedBytes = 0,
                           unsigned moreLinesWithDroppedBytes = 0);
+// Offsets that went backwards (the first such place in `faults`), when the
+// wch file then ends inside a text: the offsets are what is wrong.
+std::string OffsetsGoBackwards(const IndexFaults& faults);
 
 // Faults of one listing line; each message names the line, counting from 1.
 std::string LineHasNoTab(std::size_t lineNumber);
@@ -104,6 +113,7 @@ std::string LineHoldsRecordsAfterItsText(std::size_t lineNumber);
 std::string LineNeedsTooManyBytes(std::size_t lineNumber);
 std::string LineIsTooLong(std::size_t lineNumber);
 std::string LineIsNotUtf8(std::size_t lineNumber);
+std::string LineIsNotUtf16(std::size_t lineNumber);
 std::string LineHasCharacterOutsideWindows1252(std::size_t lineNumber);
 std::string LineNumberDoesNotAscend(std::size_t lineNumber, unsigned recordNumber,
                                     unsigned previousNumber);

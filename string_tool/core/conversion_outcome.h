@@ -4,6 +4,7 @@
 // picks the icon from the kind; the core knows nothing of windows.
 
 #include <string>
+#include <utility>
 
 #include "system_error.h"
 
@@ -12,6 +13,10 @@ namespace quillmend {
 // Declined: the user chose to keep what was there; nothing changed and there
 // is nothing to show.
 enum class OutcomeKind { Error, Information, Declined };
+
+// Which of the conversion's three files an error is about, so that the shell
+// can name it; None for an error about no file (memory).
+enum class ConcernedFile { None, StringFile, IndexFile, TextFile };
 
 struct ConversionOutcome {
   OutcomeKind kind;
@@ -22,6 +27,7 @@ struct ConversionOutcome {
   // What the run found and put right before it began (an earlier import
   // that was interrupted), to be shown before the outcome; or empty.
   std::string notice;
+  ConcernedFile file = ConcernedFile::None;  // which file `path` is to be, when unset
 
   bool Succeeded() const { return kind == OutcomeKind::Information; }
   // The text with the path and the system's reason on lines of their own.
@@ -37,11 +43,25 @@ inline ConversionOutcome ErrorOutcome(std::string text) {
   return {OutcomeKind::Error, std::move(text), "Error"};
 }
 
+// An error about one of the conversion's files, with the system's reason
+// for the failed call when there is one; the caller fills in the path.
+inline ConversionOutcome FileFaultOutcome(std::string text, ConcernedFile file, int systemError = 0) {
+  ConversionOutcome outcome = ErrorOutcome(std::move(text));
+  outcome.file = file;
+  outcome.systemError = systemError;
+  return outcome;
+}
+
 // An error about the file at `path`, with the system's reason for the call
 // that just failed.
 inline ConversionOutcome FileErrorOutcome(std::string text, std::string path) {
   const int reason = LastSystemError();
   return {OutcomeKind::Error, std::move(text), "Error", std::move(path), reason};
+}
+
+// The same with a reason the program found itself, in the system's terms.
+inline ConversionOutcome FileErrorOutcome(std::string text, std::string path, int systemError) {
+  return {OutcomeKind::Error, std::move(text), "Error", std::move(path), systemError};
 }
 
 inline ConversionOutcome DeclinedOutcome() { return {OutcomeKind::Declined, "", ""}; }

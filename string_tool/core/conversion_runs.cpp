@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <optional>
 
+#include <sys/stat.h>
+
 #include "conversion_messages.h"
 #include "conversion_streams.h"
 #include "export_string_file.h"
@@ -89,33 +91,44 @@ ConversionOutcome PairNotReplaced(PairReplacement::Result result, const PairRepl
 }
 
 // An error of the conversion itself names the file it is about; a message
-// of its own that names no file (memory) is left as it is.
+// about no file (memory) is left as it is.
 ConversionOutcome WithFileConcerned(ConversionOutcome outcome, const ConversionPaths& paths) {
   if (outcome.Succeeded() || !outcome.path.empty()) return outcome;
-  const std::string& text = outcome.text;
-  if (text == messages::kIndexFileReadError || text == messages::kIndexFileWriteError) {
-    outcome.path = paths.indexFile;
-  } else if (text == messages::kStringFileWriteError) {
-    outcome.path = paths.stringFile;
-  } else if (text != messages::kOutOfMemoryError) {
-    outcome.path = paths.textFile;
+  switch (outcome.file) {
+    case ConcernedFile::StringFile: outcome.path = paths.stringFile; break;
+    case ConcernedFile::IndexFile: outcome.path = paths.indexFile; break;
+    case ConcernedFile::TextFile: outcome.path = paths.textFile; break;
+    case ConcernedFile::None: break;
   }
   return outcome;
 }
 
-// The export once both files of the pair are open, or have failed to open.
-ConversionOutcome ExportOpenedPair(const ConversionPaths& paths, const ReplaceQuestion& mayReplace) {
+// Why an output could not be created: a read-only target, or a folder at its
+// name, is refused before the system is asked, so its reason is given in the
+// system's words.
+int CreationError(safe_output::OutputFile::Status status, const std::string& target) {
+  if (status == safe_output::OutputFile::Status::kReadOnlyTarget) return AccessDeniedError();
+  const int reason = LastSystemError();
+  struct stat found {};
+  return stat(target.c_str(), &found) == 0 && (found.st_mode & S_IFMT) == S_IFDIR ? FolderGivenError() : reason;
+}
+
+// The export once both files of the pair are open, or one has failed to
+// open for the system's reason `openError`.
+ConversionOutcome ExportOpenedPair(const ConversionPaths& paths, const ReplaceQuestion& mayReplace,
+                                   int openError) {
   if (stringFileStream == nullptr) {
-    return CloseAllAnd(FileErrorOutcome(messages::kStringFileOpenError, paths.stringFile));
+    return CloseAllAnd(FileErrorOutcome(messages::kStringFileOpenError, paths.stringFile, openError));
   }
   if (indexFileStream == nullptr) {
-    return CloseAllAnd(FileErrorOutcome(messages::kIndexFileOpenError, paths.indexFile));
+    return CloseAllAnd(FileErrorOutcome(messages::kIndexFileOpenError, paths.indexFile, openError));
   }
   if (const char* sameFile = SameFileInThree(paths)) return CloseAllAnd(SameFileOutcome(sameFile, paths));
 
   OutputFile listing(paths.textFile);
-  if (listing.Create() != OutputFile::Status::kOpen) {
-    return CloseAllAnd(FileErrorOutcome(messages::kTextFileOpenError, paths.textFile));
+  if (const auto status = listing.Create(); status != OutputFile::Status::kOpen) {
+    return CloseAllAnd(
+        FileErrorOutcome(messages::kTextFileOpenError, paths.textFile, CreationError(status, paths.textFile)));
   }
   ConversionOutcome outcome = [&] {
     const LentStream lent(textFileStream, listing.stream());
@@ -148,11 +161,13 @@ ConversionOutcome ImportOpenedListing(const ConversionPaths& paths, const Listin
   // A read-only file of the pair refuses the new one, as it would refuse
   // being written in place.
   PairReplacement pair(paths.stringFile, paths.indexFile);
-  if (pair.CreateNewStringFile() != PairReplacement::Status::kOpen) {
-    return CloseAllAnd(FileErrorOutcome(messages::kStringFileOpenError, paths.stringFile));
+  if (const auto status = pair.CreateNewStringFile(); status != PairReplacement::Status::kOpen) {
+    return CloseAllAnd(
+        FileErrorOutcome(messages::kStringFileOpenError, paths.stringFile, CreationError(status, paths.stringFile)));
   }
-  if (pair.CreateNewIndexFile() != PairReplacement::Status::kOpen) {
-    return CloseAllAnd(FileErrorOutcome(messages::kIndexFileOpenError, paths.indexFile));
+  if (const auto status = pair.CreateNewIndexFile(); status != PairReplacement::Status::kOpen) {
+    return CloseAllAnd(
+        FileErrorOutcome(messages::kIndexFileOpenError, paths.indexFile, CreationError(status, paths.indexFile)));
   }
   ConversionOutcome outcome = [&] {
     const LentStream lentStringFile(stringFileStream, pair.NewStringFile());
@@ -190,6 +205,7 @@ ConversionOutcome ImportOpenedListing(const ConversionPaths& paths, const Listin
 ConversionOutcome RunStringFileExport(const ConversionPaths& paths, const ReplaceQuestion& mayReplace) {
   CloseAllConversionStreams();
   std::string notice;
+  int openError = 0;
   {
     // Both files are opened in one turn at the pair: an import replacing it
     // is waited for, and the two files are of one pair.
@@ -198,8 +214,10 @@ ConversionOutcome RunStringFileExport(const ConversionPaths& paths, const Replac
     notice = NoticeOf(turn.Interrupted());
     stringFileStream = OpenForReading(paths.stringFile);
     if (stringFileStream != nullptr) indexFileStream = OpenForReading(paths.indexFile);
+    // Taken at once: ending the turn makes system calls of its own.
+    if (indexFileStream == nullptr) openError = LastSystemError();
   }
-  return WithNotice(ExportOpenedPair(paths, mayReplace), notice);
+  return WithNotice(ExportOpenedPair(paths, mayReplace, openError), notice);
 }
 
 ConversionOutcome MendInterruptedImport(const std::string& stringFile, const std::string& indexFile) {

@@ -83,6 +83,7 @@ class CountedSource : public ByteSource {
   }
   bool HasFailed() const override { return source_.HasFailed(); }
   bool Rewind() override { return false; }
+  int SystemError() const override { return source_.SystemError(); }
 
   // The values after the last end offset are not used, but an odd length
   // means a byte that belongs to no value: the file was cut or patched.
@@ -103,11 +104,21 @@ class CountedSource : public ByteSource {
 ConversionOutcome ExportStringFile(ByteSource& wholeIndexFile, ByteSource& stringFile,
                                    ByteSink& textListing) {
   CountedSource indexFile(wholeIndexFile);
+  const auto indexFault = [&](std::string text) {
+    return FileFaultOutcome(std::move(text), ConcernedFile::IndexFile, indexFile.SystemError());
+  };
+  const auto stringFault = [&](std::string text) {
+    return FileFaultOutcome(std::move(text), ConcernedFile::StringFile, stringFile.SystemError());
+  };
+  const auto listingFault = [&] {
+    return FileFaultOutcome(messages::kTextFileWriteError, ConcernedFile::TextFile, textListing.SystemError());
+  };
+
   const auto recordCount = ReadIndexValue(indexFile);
-  if (!recordCount) return ErrorOutcome(messages::kIndexFileReadError);
+  if (!recordCount) return indexFault(messages::kIndexFileReadError);
   // A missing first offset counts as 0; it only sets how long the first text is.
   const auto firstOffset = ReadIndexValue(indexFile);
-  if (indexFile.HasFailed()) return ErrorOutcome(messages::kIndexFileReadError);
+  if (indexFile.HasFailed()) return indexFault(messages::kIndexFileReadError);
   std::uint32_t previousEnd = firstOffset.value_or(0);
 
   ListingWriter lines(textListing);
@@ -119,24 +130,29 @@ ConversionOutcome ExportStringFile(ByteSource& wholeIndexFile, ByteSource& strin
   std::vector<char> recordText(kMaxIndexValue);
   for (std::uint32_t record = 0; record < *recordCount; ++record) {
     const auto end = ReadIndexValue(indexFile);
-    if (!end) return ErrorOutcome(messages::kIndexFileReadError);
+    if (!end) return indexFault(messages::kIndexFileReadError);
     if (*end != 0 && *end < previousEnd) NoteBackwards(faults, previousEndRecord, previousEnd, record, *end);
     if (*end != 0) previousEndRecord = record;
     if (*end > previousEnd) {
       const std::size_t wanted = *end - previousEnd;
       const std::size_t length = stringFile.Read({recordText.data(), wanted});
-      if (stringFile.HasFailed()) return ErrorOutcome(messages::kStringFileReadError);
-      if (length < wanted) return ErrorOutcome(messages::StringFileEndsInRecord(record));
+      if (stringFile.HasFailed()) return stringFault(messages::kStringFileReadError);
+      if (length < wanted) {
+        // After offsets that went backwards the texts are measured from a
+        // lower offset while the wch file goes on: the offsets are at fault.
+        if (faults.backwardsRecords > 0) return indexFault(messages::OffsetsGoBackwards(faults));
+        return stringFault(messages::StringFileEndsInRecord(record));
+      }
       std::string_view text(recordText.data(), length);
       // The listing's lines cannot carry a line break inside a text.
       if (HoldsALineBreak(text.substr(0, text.find('\0')))) {
-        return ErrorOutcome(messages::RecordHoldsALineBreak(record));
+        return stringFault(messages::RecordHoldsALineBreak(record));
       }
       if (text.find('\0') != std::string_view::npos) {
         text = text.substr(0, text.find('\0'));
         lines.CountTextCutAtZeroByte();
       }
-      if (!lines.Present(record, text)) return ErrorOutcome(messages::kTextFileWriteError);
+      if (!lines.Present(record, text)) return listingFault();
       previousEnd = *end;
     } else if (*end != 0) {
       // An empty record: the next text is measured from here.
@@ -147,9 +163,7 @@ ConversionOutcome ExportStringFile(ByteSource& wholeIndexFile, ByteSource& strin
     }
   }
   faults.strayByte = indexFile.LeavesAStrayByte();
-  if (!lines.Finish(*recordCount) || !textListing.Flush()) {
-    return ErrorOutcome(messages::kTextFileWriteError);
-  }
+  if (!lines.Finish(*recordCount) || !textListing.Flush()) return listingFault();
   return InformationOutcome(messages::ExportSummary(*recordCount, lines.Counts()),
                             messages::kExportSummaryCaption);
 }

@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include "system_error.h"
+
 namespace quillmend {
 
 // A folder is refused, also where it opens for reading. The open file is
@@ -14,29 +16,36 @@ std::FILE* OpenForReading(const std::string& path) {
   struct stat status {};
   if (file != nullptr && fstat(fileno(file), &status) == 0 && (status.st_mode & S_IFMT) == S_IFDIR) {
     std::fclose(file);
-    errno = EISDIR;
+    errno = FolderGivenError();
     return nullptr;
   }
   return file;
 }
 
 std::size_t FileByteSource::Read(std::span<char> into) {
-  return std::fread(into.data(), 1, into.size(), stream_);
+  const std::size_t count = std::fread(into.data(), 1, into.size(), stream_);
+  if (count < into.size() && std::ferror(stream_) != 0 && systemError_ == 0) systemError_ = LastSystemError();
+  return count;
 }
 
 bool FileByteSource::HasFailed() const { return std::ferror(stream_) != 0; }
 
 bool FileByteSource::Rewind() { return !HasFailed() && std::fseek(stream_, 0, SEEK_SET) == 0; }
 
+bool FileByteSink::Noted(bool succeeded) {
+  if (!succeeded && systemError_ == 0) systemError_ = LastSystemError();
+  return succeeded;
+}
+
 bool FileByteSink::Write(std::string_view bytes) {
-  return std::fwrite(bytes.data(), 1, bytes.size(), stream_) == bytes.size();
+  return Noted(std::fwrite(bytes.data(), 1, bytes.size(), stream_) == bytes.size());
 }
 
 bool FileByteSink::Rewind() {
   // Flushing first makes a failed write of the buffered bytes visible here.
-  return std::fflush(stream_) == 0 && std::fseek(stream_, 0, SEEK_SET) == 0;
+  return Noted(std::fflush(stream_) == 0 && std::fseek(stream_, 0, SEEK_SET) == 0);
 }
 
-bool FileByteSink::Flush() { return std::fflush(stream_) == 0; }
+bool FileByteSink::Flush() { return Noted(std::fflush(stream_) == 0); }
 
 }  // namespace quillmend

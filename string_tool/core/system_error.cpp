@@ -30,11 +30,20 @@ std::string SystemErrorText(int code) {
   return reason;
 }
 
+int AccessDeniedError() { return ERROR_ACCESS_DENIED; }
+
+// What the system itself answers when a folder is opened as a file.
+int FolderGivenError() { return ERROR_ACCESS_DENIED; }
+
 #else
 
 int LastSystemError() { return errno; }
 
 std::string SystemErrorText(int code) { return code == 0 ? "" : std::strerror(code); }
+
+int AccessDeniedError() { return EACCES; }
+
+int FolderGivenError() { return EISDIR; }
 
 #endif
 

@@ -14,6 +14,12 @@ int LastSystemError();
 // process." for the code, without a line end; empty for 0 or an unknown code.
 std::string SystemErrorText(int code);
 
+// The codes for refusals that the program makes itself before the system is
+// asked, so that they read as the system would put them: a file that may not
+// be written (read-only), and a folder given where a file is wanted.
+int AccessDeniedError();
+int FolderGivenError();
+
 }  // namespace quillmend
 
 namespace quillmend {

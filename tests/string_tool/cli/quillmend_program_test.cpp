@@ -5,13 +5,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "process_runner.h"
+#include "system_error.h"
 #include "temp_folder.h"
 #include "wave_bytes.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -206,28 +212,51 @@ TEST_F(QuillmendProgram, RefusesTheIndexFileAsTheStringFile) {
   }
 }
 
-// A listing saved as UTF-8 is taken only as --encoding says; one holding the
-// replacement character, a sign of damage, only with --force. A refused
-// import writes nothing.
-TEST_F(QuillmendProgram, ImportsAUtf8ListingOnlyAsTheOptionsSay) {
+// A listing saved as UTF-8 or UTF-16 is taken only as --encoding says; one
+// holding the replacement character, a sign of damage, only with --force,
+// and saved as UTF-8 only as bytes. A refused import writes nothing.
+TEST_F(QuillmendProgram, ImportsAUnicodeListingOnlyAsTheOptionsSay) {
   Put("utf8.txt", "0\tCaf\xC3\xA9\r\n");
   Put("damaged.txt", "0\tYes\r\n1\tN\xEF\xBF\xBDo\r\n");
+  Put("latin.txt", "0\tCaf\xE9\r\n");
+  Put("utf16le.txt", std::string("\xFF\xFE" "0\0\t\0C\0a\0f\0\xE9\0\r\0\n\0", 18));
+  Put("utf16be.txt", std::string("\xFE\xFF" "\0" "0\0\t\0C\0a\0f\0\xE9\0\r\0\n", 18));
+  const std::string one = "1 records written to wch file.\n";
   const struct {
     std::vector<std::string> arguments;
     int exitCode;
+    std::string standardOutput;
     std::string standardError;
     std::string stringFile;  // what the new string file holds, if there is one
   } cases[] = {
-      {{"import", "utf8.txt", "new.wch"}, 1,
+      {{"import", "utf8.txt", "new.wch"}, 1, "",
        "utf8.txt: The Text file was saved as UTF-8. Give --encoding=cp1252 to convert it to the "
        "Windows-1252 code page, or --encoding=bytes to store its bytes as they are.\n", ""},
-      {{"import", "--encoding=cp1252", "utf8.txt", "new.wch"}, 0, "", "Caf\xE9"},
-      {{"import", "utf8.txt", "new.wch", "--encoding=bytes"}, 0, "", "Caf\xC3\xA9"},
-      {{"import", "--encoding=bytes", "damaged.txt", "new.wch"}, 1,
+      {{"import", "--encoding=cp1252", "utf8.txt", "new.wch"}, 0, one, "", "Caf\xE9"},
+      {{"import", "utf8.txt", "new.wch", "--encoding=bytes"}, 0, one, "", "Caf\xC3\xA9"},
+      {{"import", "--encoding=bytes", "damaged.txt", "new.wch"}, 1, "",
        "damaged.txt: Line 2 of the Text file holds the replacement character (EF BF BD), which an "
        "editor writes where it could not read a character: the text may be damaged. Give --force "
-       "to import it anyway.\n", ""},
-      {{"import", "--force", "--encoding=bytes", "damaged.txt", "new.wch"}, 0, "", "YesN\xEF\xBF\xBDo"},
+       "--encoding=bytes to import it with its bytes as they are; the Windows-1252 code page has no "
+       "place for the replacement character.\n", ""},
+      {{"import", "--force", "--encoding=cp1252", "damaged.txt", "new.wch"}, 1, "",
+       "damaged.txt: Line 2 of the Text file holds a character that the Windows-1252 code page has no "
+       "place for.\n", ""},
+      {{"import", "--force", "--encoding=bytes", "damaged.txt", "new.wch"}, 0,
+       "2 records written to wch file.\n", "", "YesN\xEF\xBF\xBDo"},
+      // Not UTF-8: nothing to convert, and the script is told so.
+      {{"import", "--encoding=cp1252", "latin.txt", "new.wch"}, 0,
+       one + "The Text file is not UTF-8: its bytes were stored as they are, not converted.\n", "",
+       "Caf\xE9"},
+      {{"import", "latin.txt", "new.wch"}, 0, one, "", "Caf\xE9"},
+      {{"import", "utf16le.txt", "new.wch"}, 1, "",
+       "utf16le.txt: The Text file was saved as UTF-16. Give --encoding=cp1252 to convert it to the "
+       "Windows-1252 code page.\n", ""},
+      {{"import", "--encoding=cp1252", "utf16le.txt", "new.wch"}, 0, one, "", "Caf\xE9"},
+      {{"import", "--encoding=cp1252", "utf16be.txt", "new.wch"}, 0, one, "", "Caf\xE9"},
+      {{"import", "--encoding=bytes", "utf16be.txt", "new.wch"}, 1, "",
+       "utf16be.txt: The Text file was saved as UTF-16: its bytes can't be stored as they are, only "
+       "converted to the Windows-1252 code page.\n", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -235,49 +264,77 @@ TEST_F(QuillmendProgram, ImportsAUtf8ListingOnlyAsTheOptionsSay) {
     fs::remove(folder / "new.idx");
     const auto result = Run(c.arguments);
     EXPECT_EQ(result.exitCode, c.exitCode);
+    EXPECT_EQ(result.standardOutput, c.standardOutput);
     EXPECT_EQ(result.standardError, c.standardError);
     if (c.exitCode == 0) {
       EXPECT_EQ(Get("new.wch"), c.stringFile);
     } else {
-      EXPECT_EQ(result.standardOutput, "");
       EXPECT_FALSE(Exists("new.wch"));
     }
   }
 }
 
-// Each error names its file; the files it would have changed stay as they were.
+// Each error names its file on its first line; where the system refused a
+// call, the file and the system's reason follow on lines of their own. The
+// files it would have changed stay as they were.
 TEST_F(QuillmendProgram, AConversionErrorNamesItsFileAndEndsWithStatusOne) {
+#if defined(_WIN32)
+  const int notFound = ERROR_FILE_NOT_FOUND;
+  const int folderNotFound = ERROR_PATH_NOT_FOUND;
+  const int accessDenied = ERROR_ACCESS_DENIED;
+  const int folderGiven = ERROR_ACCESS_DENIED;
+#else
+  const int notFound = ENOENT;
+  const int folderNotFound = ENOENT;
+  const int accessDenied = EACCES;
+  const int folderGiven = EISDIR;
+#endif
   PutExamplePair("s.wch", "s.idx");
+  PutExamplePair("ro.wch", "ro.idx");
+  fs::permissions(folder / "ro.wch", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
   Put("only.wch", kExampleStrings);
   Put("short.wch", kExampleStrings);
   Put("short.idx", std::vector<std::uint8_t>{0x05});
   Put("cut.wch", "Ye");
   Put("cut.idx", kExampleIndex);
+  Put("back.wch", kExampleStrings);
+  Put("back.idx", std::vector<std::uint8_t>{4, 0, 0, 0, 3, 0, 5, 0, 3, 0, 10, 0});
   Put("good.txt", kExampleListing);
   Put("bad.txt", "0\tYes\r\n1 No\r\n");
   fs::create_directory(folder / "folder.txt");
   const struct {
     std::vector<std::string> arguments;
     std::string error;
+    std::string file;  // named again with the reason below the first line
+    int reason;        // the system's code, or 0 when the system refused nothing
   } cases[] = {
-      {{"export", "absent.wch", "l.txt"}, "absent.wch: Error opening the wch file."},
-      {{"export", "only.wch", "l.txt"}, "only.idx: Error opening the idx file."},
-      {{"export", "short.wch", "l.txt"}, "short.idx: Error reading the wch index file."},
-      {{"export", "cut.wch", "l.txt"}, "cut.wch: The wch file ends inside the text of record 0."},
-      {{"export", "s.wch", "folder.txt"}, "folder.txt: Error opening the Text file."},
-      {{"import", "absent.txt", "s.wch"}, "absent.txt: Error opening the Text file."},
-      {{"import", "bad.txt", "s.wch"}, "bad.txt: Line 2 of the Text file has no TAB after its record number."},
-      {{"import", "good.txt", "nowhere/s.wch"}, "nowhere/s.wch: Error opening the wch file."},
+      {{"export", "absent.wch", "l.txt"}, "absent.wch: Error opening the wch file.", "absent.wch", notFound},
+      {{"export", "only.wch", "l.txt"}, "only.idx: Error opening the idx file.", "only.idx", notFound},
+      {{"export", "short.wch", "l.txt"}, "short.idx: Error reading the wch index file.", "", 0},
+      {{"export", "cut.wch", "l.txt"}, "cut.wch: The wch file ends inside the text of record 0.", "", 0},
+      {{"export", "back.wch", "l.txt"},
+       "back.idx: The offsets of records 1 and 2 of the wch index file go backwards.", "", 0},
+      {{"import", "absent.txt", "s.wch"}, "absent.txt: Error opening the Text file.", "absent.txt", notFound},
+      {{"import", "folder.txt", "s.wch"}, "folder.txt: Error opening the Text file.", "folder.txt", folderGiven},
+      {{"import", "bad.txt", "s.wch"}, "bad.txt: Line 2 of the Text file has no TAB after its record number.", "", 0},
+      {{"import", "good.txt", "nowhere/s.wch"}, "nowhere/s.wch: Error opening the wch file.", "nowhere/s.wch",
+       folderNotFound},
+      {{"import", "good.txt", "ro.wch"}, "ro.wch: Error opening the wch file.", "ro.wch", accessDenied},
+      {{"export", "s.wch", "folder.txt"}, "folder.txt: Error opening the Text file.", "folder.txt", folderGiven},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);
     const auto result = Run(c.arguments);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.standardOutput, "");
-    EXPECT_EQ(result.standardError, c.error + "\n");
+    const std::string following =
+        c.reason == 0 ? "" : c.file + "\n" + quillmend::SystemErrorText(c.reason) + "\n";
+    EXPECT_EQ(result.standardError, c.error + "\n" + following);
   }
   EXPECT_EQ(Get("s.wch"), kExampleStrings);
   EXPECT_EQ(ReadBytes(folder / "s.idx"), kExampleIndex);
+  EXPECT_EQ(Get("ro.wch"), kExampleStrings);
 }
 
 TEST_F(QuillmendProgram, CompressesEachWaveWithTheVoxpakBesideIt) {

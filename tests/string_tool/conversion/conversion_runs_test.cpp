@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -17,6 +19,13 @@
 #include "memory_byte_stream.h"
 #include "pair_replacement.h"
 #include "scratch_folder.h"
+#include "system_error.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <sys/resource.h>
+#endif
 
 namespace quillmend {
 namespace {
@@ -256,6 +265,113 @@ TEST_F(ConversionRuns, AReadOnlyOutputIsNotReplaced) {
     ExpectStreamsClosed();
   }
 }
+
+// Every error about a file names that file, and where the system refused a
+// call, the system's reason; the first line is the same on every system.
+TEST_F(ConversionRuns, EachFileErrorNamesItsFileAndTheSystemsReason) {
+#ifdef _WIN32
+  const int notFound = ERROR_FILE_NOT_FOUND;
+  const int folderNotFound = ERROR_PATH_NOT_FOUND;
+#else
+  const int notFound = ENOENT;
+  const int folderNotFound = ENOENT;
+#endif
+  enum class Run { Export, Import };
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // written before the run
+    const char* readOnly;                                    // made read-only, or nullptr
+    Run run;
+    std::string text;
+    std::string fileConcerned;
+    int systemError;
+  } cases[] = {
+      {"missing listing", {}, nullptr, Run::Import, "Error opening the Text file.", "strings.txt", notFound},
+      {"missing index", {{"strings.wch", "Yes"}}, nullptr, Run::Export, "Error opening the idx file.",
+       "strings.idx", notFound},
+      {"read-only wch file", {{"strings.wch", "x"}, {"strings.idx", "x"}, {"strings.txt", kExampleListing}},
+       "strings.wch", Run::Import, "Error opening the wch file.", "strings.wch", AccessDeniedError()},
+      {"read-only listing", {{"strings.wch", kExampleStringFile}, {"strings.idx", kExampleIndexFile},
+                             {"strings.txt", "x"}},
+       "strings.txt", Run::Export, "Error opening the Text file.", "strings.txt", AccessDeniedError()},
+      {"short wch file", {{"strings.wch", "Ye"}, {"strings.idx", kExampleIndexFile}}, nullptr, Run::Export,
+       "The wch file ends inside the text of record 0.", "strings.wch", 0},
+      {"line break in a record", {{"strings.wch", "A\r\nB"}, {"strings.idx", Bytes({1, 0, 0, 0, 4, 0})}},
+       nullptr, Run::Export,
+       "Record 0 of the wch file holds a line break, which a line of the Text file cannot carry.",
+       "strings.wch", 0},
+      // Records 1 and 2 end at 5 and 3: record 3 is measured from 3 while the
+      // wch file goes on from 5, past its end.
+      {"offsets going backwards",
+       {{"strings.wch", "YesNoAbort"}, {"strings.idx", Bytes({4, 0, 0, 0, 3, 0, 5, 0, 3, 0, 10, 0})}},
+       nullptr, Run::Export, "The offsets of records 1 and 2 of the wch index file go backwards.",
+       "strings.idx", 0},
+      {"truncated index", {{"strings.wch", "Yes"}, {"strings.idx", Bytes({5})}}, nullptr, Run::Export,
+       "Error reading the wch index file.", "strings.idx", 0},
+      {"line fault", {{"strings.txt", "0\tA\r\nB\tx\r\n"}}, nullptr, Run::Import,
+       "Line 2 of the Text file does not start with a record number.", "strings.txt", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [name, bytes] : c.files) folder_.Write(name, bytes);
+    if (c.readOnly != nullptr) MakeReadOnly(c.readOnly);
+    const ConversionOutcome outcome = c.run == Run::Export ? Export() : Import();
+    if (c.readOnly != nullptr) MakeWritable(c.readOnly);
+    EXPECT_EQ(outcome, ErrorOutcome(c.text));
+    EXPECT_EQ(outcome.path, folder_.PathOf(c.fileConcerned));
+    EXPECT_EQ(outcome.systemError, c.systemError) << SystemErrorText(outcome.systemError);
+    ExpectStreamsClosed();
+    for (const std::string& name : folder_.Names()) std::filesystem::remove(folder_.PathOf(name));
+  }
+
+  // A missing folder, and a folder given as a file.
+  std::filesystem::create_directory(folder_.PathOf("strings.txt"));
+  folder_.Write("strings.wch", kExampleStringFile);
+  folder_.Write("strings.idx", kExampleIndexFile);
+  const ConversionOutcome folderListing = Import();
+  EXPECT_EQ(folderListing.path, textPath_);
+  EXPECT_EQ(folderListing.systemError, FolderGivenError());
+  stringPath_ = folder_.PathOf("nowhere/strings.wch");
+  indexPath_ = folder_.PathOf("nowhere/strings.idx");
+  const ConversionOutcome noFolder = Export();
+  EXPECT_EQ(noFolder.path, stringPath_);
+  EXPECT_EQ(noFolder.systemError, folderNotFound);
+}
+
+#ifndef _WIN32
+// Write and read errors keep the system's reason too: a file size limit makes
+// every write past it fail (EFBIG), and the process's own memory file cannot
+// be read from its first byte (EIO).
+TEST_F(ConversionRuns, WriteAndReadErrorsKeepTheSystemsReason) {
+  folder_.Write("strings.wch", std::string(4000, 'a'));
+  folder_.Write("strings.idx", Bytes({1, 0, 0, 0, 0xA0, 0x0F}));
+  folder_.Write("big.txt", "0\t" + std::string(4000, 'b') + "\r\n");
+  struct rlimit before;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = before;
+  small.rlim_cur = 1000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const ConversionOutcome exported = Export();
+  textPath_ = folder_.PathOf("big.txt");
+  const ConversionOutcome imported = Import();
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldHandler);
+
+  EXPECT_EQ(exported, ErrorOutcome("Error writing the Text file."));
+  EXPECT_EQ(exported.path, folder_.PathOf("strings.txt"));
+  EXPECT_EQ(exported.systemError, EFBIG);
+  EXPECT_EQ(imported, ErrorOutcome("Error writing the wch file."));
+  EXPECT_EQ(imported.path, stringPath_);
+  EXPECT_EQ(imported.systemError, EFBIG);
+
+  textPath_ = "/proc/self/mem";
+  const ConversionOutcome unreadable = Import();
+  EXPECT_EQ(unreadable, ErrorOutcome("Error reading the Text file."));
+  EXPECT_EQ(unreadable.path, textPath_);
+  EXPECT_EQ(unreadable.systemError, EIO);
+}
+#endif
 
 TEST_F(ConversionRuns, ExportReportsTheFirstFileThatCannotBeOpened) {
   EXPECT_EQ(Export(), ErrorOutcome("Error opening the wch file."));

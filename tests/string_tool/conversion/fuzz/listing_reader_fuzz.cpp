@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quillmend::ListingQuestions questions;
   if (size > 0 && data[0] % 2 == 1) {
     questions.utf8Listing = [] { return quillmend::Utf8Answer::ConvertToWindows1252; };
+    questions.utf16Listing = questions.utf8Listing;
   }
   if (!quillmend::ImportTextListing(listing, strings, index, questions).Succeeded()) return 0;
 
