@@ -15,12 +15,27 @@ namespace {
 
 bool IsTabKey(const MSG& message) { return message.message == WM_KEYDOWN && message.wParam == VK_TAB; }
 
+// Enter away from a push button (in a path field, say) would reach the
+// dialog as its default command, which is Exit's id: it is dropped instead.
+bool IsEnterAwayFromAButton(const MSG& message) {
+  if (message.message != WM_KEYDOWN || message.wParam != VK_RETURN) {
+    return false;
+  }
+  HWND focus = GetFocus();
+  const auto code = focus == nullptr ? 0 : SendMessageA(focus, WM_GETDLGCODE, 0, 0);
+  return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) == 0;
+}
+
 // Tab and Shift+Tab move between the dialog's controls and Space and Enter
-// press the focused button. Until a control has the focus the frame has it:
-// Tab there goes to the first control, Shift+Tab to the last.
+// press the focused button; Esc does nothing. Until a control has the focus
+// the frame has it: Tab there goes to the first control, Shift+Tab to the
+// last.
 bool HandledAsDialogKey(MSG& message) {
   if (mainDialog == nullptr) {
     return false;
+  }
+  if (IsEnterAwayFromAButton(message)) {
+    return true;
   }
   if (message.hwnd == mainWindow && IsTabKey(message)) {
     const bool backwards = GetKeyState(VK_SHIFT) < 0;

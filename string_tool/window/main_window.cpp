@@ -14,6 +14,9 @@ namespace {
 constexpr char kClassName[] = "MainWindow";
 constexpr char kTitle[] = "Quillmend";
 constexpr int kUnusedWindowBytes = 30;
+// The frame has the dialog's size and no other: it offers no sizing border
+// and no maximise box, only minimising.
+constexpr DWORD kFrameStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
 
 void InitialiseCommonControls() {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_TAB_CLASSES};
@@ -49,7 +52,8 @@ LRESULT OnCreate(HWND window) {
 }
 
 // The frame always has the dialog's size: a minimised frame is left alone
-// until it is restored, and maximising gives the fitted frame back instead.
+// until it is restored, and a maximise that another program asks for gives
+// the fitted frame back instead.
 LRESULT OnSize(HWND window, WPARAM kind) {
   if (mainDialog == nullptr || kind == SIZE_MINIMIZED) {
     return 0;
@@ -143,8 +147,8 @@ bool CreateMainWindow() {
     return false;
   }
   // The creation rectangle is a placeholder: WM_CREATE places the window.
-  mainWindow = CreateWindowExA(0, kClassName, kTitle, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 60,
-                               0, 60, nullptr, nullptr, moduleInstance, nullptr);
+  mainWindow = CreateWindowExA(0, kClassName, kTitle, kFrameStyle, 0, 60, 0, 60, nullptr, nullptr,
+                               moduleInstance, nullptr);
   if (mainWindow == nullptr) {
     return false;
   }
@@ -170,8 +174,11 @@ bool CreateMainWindow() {
 void FitMainWindow() {
   RECT dialog;
   GetWindowRect(mainDialog, &dialog);
-  const int width = dialog.right - dialog.left + 4 * GetSystemMetrics(SM_CXEDGE);
-  const int height = dialog.bottom - dialog.top + 4 * GetSystemMetrics(SM_CYEDGE) +
-                     GetSystemMetrics(SM_CYCAPTION);
-  SetWindowPos(mainWindow, HWND_TOP, 300, 200, width, height, SWP_SHOWWINDOW);
+  // The frame's client area holds the dialog exactly, whatever the frame's
+  // borders and caption measure.
+  RECT frame{0, 0, dialog.right - dialog.left, dialog.bottom - dialog.top};
+  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongA(mainWindow, GWL_STYLE)), FALSE,
+                     static_cast<DWORD>(GetWindowLongA(mainWindow, GWL_EXSTYLE)));
+  SetWindowPos(mainWindow, HWND_TOP, 300, 200, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_SHOWWINDOW);
 }

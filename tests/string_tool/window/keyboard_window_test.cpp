@@ -1,6 +1,6 @@
 // Quillmend's frame and dialog from the keyboard and the caption buttons:
 // Tab and Shift+Tab through the controls, Space and Enter on the focused
-// button, minimising and restoring.
+// button and nowhere else, Esc, minimising and restoring.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -82,6 +82,53 @@ TEST(QuillmendKeyboard, TabAndShiftTabGoThroughTheControlsAndKeysPressTheFocused
   EXPECT_EQ(quillmend.program().WaitForExit(), 1);
 }
 
+// Tabs until the control has the focus; false when it never comes round.
+bool TabTo(QuillmendUnderTest& quillmend, int id) {
+  for (int press = 0; press < 9 && FocusedId(quillmend) != id; ++press) {
+    const int before = FocusedId(quillmend);
+    PressKeys({VK_TAB});
+    WaitUntil([&] { return FocusedId(quillmend) != before; });
+  }
+  return FocusedId(quillmend) == id;
+}
+
+// Enter in a path field or with nothing focused, and Esc anywhere, leave the
+// program running with nothing opened; each key is known to be handled once
+// the Tab pressed after it has moved the focus.
+TEST(QuillmendKeyboard, EnterAwayFromAButtonAndEscDoNotEndTheProgram) {
+  QuillmendUnderTest quillmend;
+  ASSERT_TRUE(quillmend.ready());
+  ASSERT_TRUE(MakeForeground(quillmend.frame()));
+  const auto stillRunningWithNothingOpen = [&] {
+    return quillmend.program().WaitForExit(milliseconds(0)) == -1 &&
+           quillmend.program().Windows({.className = "#32770", .owner = quillmend.frame()}).empty();
+  };
+  // Nothing focused yet: the frame has the keys.
+  PressKeys({VK_RETURN});
+  PressKeys({VK_ESCAPE});
+  EXPECT_TRUE(FocusMovesTo(quillmend, {VK_TAB}, kExitButton));
+  ASSERT_TRUE(stillRunningWithNothingOpen());
+
+  const struct {
+    int focused;
+    std::vector<WORD> keys;
+  } cases[] = {
+      {kTextListingPathField, {VK_RETURN, VK_ESCAPE}},
+      {kStringFilePathField, {VK_RETURN, VK_ESCAPE}},
+      {kExitButton, {VK_ESCAPE}},
+      {kBatchButton, {VK_ESCAPE}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("focus on " + std::to_string(c.focused));
+    ASSERT_TRUE(TabTo(quillmend, c.focused)) << "focus on " << FocusedId(quillmend);
+    for (const WORD key : c.keys) PressKeys({key});
+    PressKeys({VK_TAB});
+    EXPECT_TRUE(WaitUntil([&] { return FocusedId(quillmend) != c.focused; }));
+    ASSERT_TRUE(stillRunningWithNothingOpen());
+  }
+  EXPECT_EQ(quillmend.ExitWithButton(), 1);
+}
+
 TEST(QuillmendKeyboard, ConvertButtonsJoinTheTabOrderOnceEnabled) {
   const std::string folder = TestFolder("keyboard");
   QuillmendUnderTest quillmend;
@@ -90,12 +137,7 @@ TEST(QuillmendKeyboard, ConvertButtonsJoinTheTabOrderOnceEnabled) {
   ASSERT_TRUE(quillmend.ChooseTextListing(folder + "strings.txt"));
   ASSERT_TRUE(MakeForeground(quillmend.frame()));
   // Wherever the clicks left the focus, Tab comes round to the batch button.
-  for (int press = 0; press < 9 && FocusedId(quillmend) != kBatchButton; ++press) {
-    const int before = FocusedId(quillmend);
-    PressKeys({VK_TAB});
-    WaitUntil([&] { return FocusedId(quillmend) != before; });
-  }
-  ASSERT_EQ(FocusedId(quillmend), kBatchButton);
+  ASSERT_TRUE(TabTo(quillmend, kBatchButton));
   EXPECT_TRUE(FocusMovesTo(quillmend, {VK_TAB}, kExportButton));
   EXPECT_TRUE(FocusMovesTo(quillmend, {VK_TAB}, kImportButton));
   EXPECT_TRUE(FocusMovesTo(quillmend, {VK_TAB}, kExitButton));

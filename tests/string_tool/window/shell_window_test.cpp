@@ -34,7 +34,7 @@ constexpr TemplateControl kDialogControls[] = {
     {"Button", kImportButton, "Text ====>> *.wch", 124, 21, 84, 20, kFramedButton, false, true},
     {"Static", kNoId, "Text File", 28, 44, 48, 11, SS_LEFT | SS_CENTERIMAGE | WS_GROUP, false, false},
     {"Static", kNoId, "*.wch File", 28, 74, 48, 11, SS_LEFT | SS_CENTERIMAGE | WS_GROUP, false, false},
-    {"Button", kExitButton, "Exit", 240, 12, 41, 14, BS_DEFPUSHBUTTON | WS_TABSTOP, false, false},
+    {"Button", kExitButton, "Exit", 240, 12, 41, 14, BS_PUSHBUTTON | WS_TABSTOP, false, false},
     {"Button", kNoId, "", 16, 7, 213, 102, BS_GROUPBOX, false, false},
     {"Button", kBrowseTextListingButton, ". . .", 210, 56, 15, 15, kFramedButton, false, true},
     {"Button", kBrowseStringFileButton, ". . .", 210, 86, 15, 15, kFramedButton, false, true},
@@ -47,16 +47,22 @@ constexpr TemplateControl kDialogControls[] = {
 // state (disabled, focus) may change the others.
 constexpr DWORD kTemplateStyleBits = 0xFFFF | WS_TABSTOP | WS_GROUP | WS_CHILD | WS_VISIBLE;
 
-RECT FittedFrameRect(HWND dialog) {
-  const RECT inner = ScreenRect(dialog);
-  const int width = inner.right - inner.left + 4 * GetSystemMetrics(SM_CXEDGE);
-  const int height = inner.bottom - inner.top + 4 * GetSystemMetrics(SM_CYEDGE) +
-                     GetSystemMetrics(SM_CYCAPTION);
-  return {300, 200, 300 + width, 200 + height};
+// The frame stands at 300, 200 and its client area holds the dialog exactly:
+// no grey strip beside or below it.
+bool IsFitted(const QuillmendUnderTest& quillmend) {
+  const RECT frame = ScreenRect(quillmend.frame());
+  const RECT dialog = ScreenRect(quillmend.dialog());
+  RECT client{};
+  GetClientRect(quillmend.frame(), &client);
+  return frame.left == 300 && frame.top == 200 && client.right == dialog.right - dialog.left &&
+         client.bottom == dialog.bottom - dialog.top;
 }
 
-bool IsFitted(const QuillmendUnderTest& quillmend) {
-  return SameRect(ScreenRect(quillmend.frame()), FittedFrameRect(quillmend.dialog()));
+std::string DescribeFit(const QuillmendUnderTest& quillmend) {
+  RECT client{};
+  GetClientRect(quillmend.frame(), &client);
+  return "frame " + Describe(ScreenRect(quillmend.frame())) + ", client " + Describe(client) + ", dialog " +
+         Describe(ScreenRect(quillmend.dialog()));
 }
 
 void ExpectConvertButtonsEnabled(const QuillmendUnderTest& quillmend, bool enabled) {
@@ -79,13 +85,15 @@ TEST(QuillmendShell, FrameWindowIsFittedAroundTheDialog) {
   ASSERT_TRUE(quillmend.ready());
   HWND frame = quillmend.frame();
   HWND dialog = quillmend.dialog();
-  ASSERT_TRUE(WaitUntil([&] { return IsFitted(quillmend); }))
-      << Describe(ScreenRect(frame)) << " instead of " << Describe(FittedFrameRect(dialog));
+  ASSERT_TRUE(WaitUntil([&] { return IsFitted(quillmend); })) << DescribeFit(quillmend);
 
   EXPECT_EQ(ClassName(frame), "MainWindow");
   EXPECT_EQ(ReadText(frame), "Quillmend");
   const DWORD frameStyle = static_cast<DWORD>(GetWindowLongA(frame, GWL_STYLE));
-  EXPECT_EQ(frameStyle & ~(WS_VISIBLE | WS_CLIPSIBLINGS), DWORD{0x02CF0000});
+  // A caption with the system menu and the minimise box; no sizing border
+  // and no maximise box, since the layout has one size.
+  EXPECT_EQ(frameStyle & ~(WS_VISIBLE | WS_CLIPSIBLINGS),
+            DWORD{WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN});
   // Files may be dropped on it.
   EXPECT_EQ(GetWindowLongA(frame, GWL_EXSTYLE) & ~WS_EX_WINDOWEDGE, WS_EX_ACCEPTFILES);
   EXPECT_EQ(GetClassLongA(frame, GCL_STYLE), 0u);
@@ -115,7 +123,8 @@ TEST(QuillmendShell, FrameWindowIsFittedAroundTheDialog) {
   EXPECT_TRUE(TakeScreenshot(QUILLMEND_SCREENSHOT_FOLDER "/quillmend_main_window.png"));
 
   // Moving the frame leaves it where it was put; resizing or maximising it
-  // puts it back at its fitted place, not maximised.
+  // (as another program may ask) puts it back at its fitted place, not
+  // maximised.
   const RECT fitted = ScreenRect(frame);
   ASSERT_TRUE(SetWindowPos(frame, nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE));
   ASSERT_TRUE(Ask(frame, WM_NULL));
