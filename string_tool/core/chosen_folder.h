@@ -10,3 +10,7 @@
 // before the name (C:\data\strings.wch -> C:\data\, C:\s.wch -> C:\). An
 // offset past the end takes the whole path.
 std::string FolderOfChosenPath(std::string_view chosenPath, std::size_t fileNameOffset);
+
+// The folder with one "\" at its end where it has several (D:\sounds\\, the
+// batch folder of a single chosen file, gives D:\sounds\).
+std::string WithOneTrailingSeparator(std::string folder);

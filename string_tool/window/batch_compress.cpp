@@ -11,10 +11,12 @@
 #include "batch_messages.h"
 #include "batch_report.h"
 #include "button_handlers.h"
+#include "chosen_folder.h"
 #include "full_path.h"
 #include "message_box.h"
 #include "program_state.h"
 #include "progress_dialog.h"
+#include "settings_store.h"
 #include "system_error.h"
 #include "voxpak_runs.h"
 #include "wave_file_dialog.h"
@@ -22,6 +24,10 @@
 namespace {
 
 namespace text = quillmend::batch_messages;
+
+// Stored beside the folder of the string file and listing dialogs.
+constexpr char kSettingsSubkey[] = "Paths";
+constexpr char kWaveFolderValue[] = "Waves";
 using quillmend::BatchStop;
 using quillmend::WaveRun;
 using quillmend::WaveSelection;
@@ -117,8 +123,16 @@ void ShowNothingConverted(const WaveSelection& selection, BatchStop stop) {
 
 }  // namespace
 
+// The wave dialog opens in the folder of the last batch, of this run or of an
+// earlier one, and in the start folder before the first.
 int BatchCompress() {
-  rememberedFolder = lastBatchFolder.empty() ? startFolder : lastBatchFolder;
+  rememberedFolder = lastBatchFolder;
+  if (rememberedFolder.empty() && ReadSetting(kSettingsSubkey, kWaveFolderValue, rememberedFolder) != 1) {
+    rememberedFolder.clear();
+  }
+  if (rememberedFolder.empty()) {
+    rememberedFolder = startFolder;
+  }
   const auto selection = SelectWaveFiles();
   if (!selection) {
     return 0;
@@ -130,6 +144,8 @@ int BatchCompress() {
 void CompressWaveFiles(const quillmend::WaveSelection& selection) {
   rememberedFolder = selection.batchFolder;
   lastBatchFolder = selection.batchFolder;
+  const std::string storedFolder = WithOneTrailingSeparator(selection.batchFolder);
+  WriteSetting(kSettingsSubkey, kWaveFolderValue, storedFolder.c_str(), REG_SZ);
   std::vector<std::string> lookedAt;
   const auto voxpakFolder = quillmend::runs::FindVoxpakFolder(startFolder, lookedAt);
   if (!voxpakFolder) {

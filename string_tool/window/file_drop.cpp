@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "button_handlers.h"
-#include "chosen_folder.h"
 #include "dropped_files.h"
 #include "main_dialog.h"
 #include "message_box.h"
@@ -25,6 +24,24 @@ std::vector<std::string> DroppedPaths(HDROP drop) {
   return paths;
 }
 
+bool IsFolder(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// The names of the files (not folders) right inside the folder.
+std::vector<std::string> FileNamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) names.push_back(found.cFileName);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return names;
+}
+
 // A dropped file counts as a choice: its folder is where the next file
 // dialog opens.
 void RememberFolderOf(const std::string& path) {
@@ -32,9 +49,30 @@ void RememberFolderOf(const std::string& path) {
   WriteSetting("Paths", "Campaign", rememberedFolder.c_str(), REG_SZ);
 }
 
-bool ConfirmBatch(std::size_t count) {
-  return MessageBoxA(mainWindow, quillmend::ConfirmDroppedWaves(count).c_str(),
-                     quillmend::kDropConfirmCaption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+bool Confirm(const std::string& question) {
+  return MessageBoxA(mainWindow, question.c_str(), quillmend::kDropConfirmCaption, MB_YESNO | MB_ICONQUESTION) ==
+         IDYES;
+}
+
+void UseChoices(const quillmend::DroppedFiles& dropped) {
+  if (!dropped.stringFile.empty()) {
+    RememberFolderOf(dropped.stringFile);
+    UseStringFile(dropped.stringFile);
+  }
+  if (!dropped.textListing.empty()) {
+    RememberFolderOf(dropped.textListing);
+    UseTextListing(dropped.textListing);
+  }
+}
+
+// The wave files right inside the folder, once their count is confirmed.
+void CompressWavesInFolder(const std::string& folder) {
+  const quillmend::WaveSelection waves = quillmend::WavesInFolder(folder, FileNamesIn(folder));
+  if (waves.names.empty()) {
+    ShowError(quillmend::ErrorMessage(quillmend::kFolderWithoutWaves, folder, 0).c_str());
+  } else if (Confirm(quillmend::ConfirmWavesInFolder(waves.names.size(), folder))) {
+    CompressWaveFiles(waves);
+  }
 }
 
 }  // namespace
@@ -42,24 +80,28 @@ bool ConfirmBatch(std::size_t count) {
 void OnDropFiles(HDROP drop) {
   const std::vector<std::string> paths = DroppedPaths(drop);
   DragFinish(drop);
-  // Nothing is taken while a batch runs or a dialog of the program is open.
-  if (batchRunning || !IsWindowEnabled(mainWindow)) {
+  // While a batch runs nothing else starts; the box says so without holding
+  // up the batch.
+  if (batchRunning) {
+    ShowNoticeAside(quillmend::kDropDuringBatch, quillmend::kDropDuringBatchCaption);
     return;
   }
-  const quillmend::DroppedFiles dropped = quillmend::ReadDroppedFiles(paths);
+  // A dialog of the program is open and has the user's attention.
+  if (!IsWindowEnabled(mainWindow)) {
+    return;
+  }
+  const quillmend::DroppedFiles dropped = quillmend::ReadDroppedFiles(paths, IsFolder);
   switch (dropped.kind) {
-    case quillmend::DroppedFiles::Kind::StringFile:
-      RememberFolderOf(dropped.path);
-      UseStringFile(dropped.path);
-      break;
-    case quillmend::DroppedFiles::Kind::TextListing:
-      RememberFolderOf(dropped.path);
-      UseTextListing(dropped.path);
+    case quillmend::DroppedFiles::Kind::Choices:
+      UseChoices(dropped);
       break;
     case quillmend::DroppedFiles::Kind::WaveFiles:
-      if (ConfirmBatch(dropped.waves.names.size())) {
+      if (Confirm(quillmend::ConfirmDroppedWaves(dropped.waves.names.size()))) {
         CompressWaveFiles(dropped.waves);
       }
+      break;
+    case quillmend::DroppedFiles::Kind::WaveFolder:
+      CompressWavesInFolder(dropped.path);
       break;
     case quillmend::DroppedFiles::Kind::Refused:
       ShowError((quillmend::ErrorMessage(quillmend::kDropRefused, dropped.path, 0) + "\r\n" +

@@ -1,5 +1,9 @@
 #include "message_box.h"
 
+#include <atomic>
+#include <string>
+#include <thread>
+
 #include "program_state.h"
 
 namespace {
@@ -16,4 +20,15 @@ void ShowError(const char* text, const char* caption) {
 
 void ShowInformation(const char* text, const char* caption) {
   ShowMessageBox(text, caption, MB_ICONINFORMATION);
+}
+
+void ShowNoticeAside(const char* text, const char* caption) {
+  static std::atomic<bool> showing{false};
+  if (showing.exchange(true)) {
+    return;
+  }
+  std::thread([text = std::string(text), caption = std::string(caption)] {
+    MessageBoxA(nullptr, text.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND | MB_TOPMOST);
+    showing = false;
+  }).detach();
 }

@@ -7,3 +7,8 @@ void ShowError(const char* text, const char* caption = "Error");
 
 // The result of a finished job: information icon and a caption of its own.
 void ShowInformation(const char* text, const char* caption);
+
+// A word while a batch runs, with the information icon: shown from a thread
+// of its own and owned by no window, so that the batch goes on while the box
+// is up. One such box at a time; a second one is not shown.
+void ShowNoticeAside(const char* text, const char* caption);

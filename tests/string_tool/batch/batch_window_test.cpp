@@ -153,6 +153,8 @@ class BatchWindows : public ::testing::Test {
  protected:
   void Start(Voxpak voxpak = Voxpak::Real, const std::string& toolsName = "tools",
              const std::string& soundsName = "sounds") {
+    // The wave dialog's folder is remembered from the last test otherwise.
+    DeleteUserRegistryKey(kQuillmendSettingsKey);
     tools_ = TestFolder(base_ + toolsName);
     sounds_ = TestFolder(base_ + soundsName);
     program_ = TestFolder(base_ + "program");
@@ -765,6 +767,71 @@ TEST_F(BatchWindows, DroppedWavesAreCompressedOnceTheCountIsConfirmed) {
   ASSERT_NE(dialog, nullptr);
   EXPECT_EQ(ShownFolderName(dialog), "sounds");
   ASSERT_TRUE(CancelDialog(dialog));
+}
+
+// A dropped folder is a batch of the wave files right inside it, in name
+// order, once their count is confirmed.
+TEST_F(BatchWindows, ADroppedFolderIsABatchOfTheWavesInIt) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  for (const char* name : {"b.wav", "A.WAV", "notes.txt"}) {
+    WriteSound(name, ReferenceWave(1));
+  }
+  ASSERT_TRUE(DropFiles(frame(), quillmend_->program().processId(), {sounds_.substr(0, sounds_.size() - 1)}));
+  HWND question = quillmend_->WaitForOwnedDialog("Compress wav Files");
+  ASSERT_NE(question, nullptr);
+  EXPECT_EQ(ReadText(FindControl(question, 0xFFFF)), "Compress the 2 wav files in the dropped folder?\r\n" + sounds_);
+  Click(FindControl(question, IDYES));
+  EXPECT_EQ(AcceptSummary(), "All 2 wav files converted.");
+  ExpectBatchOver();
+  EXPECT_EQ(ReadTestFile(sounds_ + "A.lh"), ClipByVoxpak(ReferenceWave(1)));
+  EXPECT_TRUE(Exists(sounds_ + "b.lh"));
+  EXPECT_FALSE(Exists(sounds_ + "notes.lh"));
+}
+
+// A drop while a batch runs is not taken, and a box says why; the batch goes
+// on while the box is up.
+TEST_F(BatchWindows, ADropDuringABatchSaysThatABatchIsRunning) {
+  HeldRuns held;
+  ASSERT_NO_FATAL_FAILURE(StartHeldBatchOfFour(1));
+  ASSERT_TRUE(held.WaitForRunToStart());
+  ASSERT_TRUE(WriteTestFile(sounds_ + "s.txt"));
+  ASSERT_TRUE(DropFiles(frame(), quillmend_->program().processId(), {sounds_ + "s.txt"}));
+  HWND notice = quillmend_->program().WaitForWindow({.className = "#32770", .title = "Batch Running"});
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(ReadText(FindControl(notice, 0xFFFF)),
+            "A batch is running: the dropped files were not taken. Drop them again once the batch is done.");
+  for (int run = 2; run <= 4; ++run) {
+    held.Release();
+    EXPECT_TRUE(held.WaitForRunToStart()) << "run " << run << " with the box up";
+  }
+  EXPECT_TRUE(IsWindow(notice));
+  Click(FindControl(notice, IDOK));
+  EXPECT_TRUE(WaitUntilGone(notice));
+  held.Release();
+  EXPECT_EQ(AcceptSummary().substr(0, 46), "0 wav files converted.  4 files not converted.");
+  ExpectBatchOver();
+  EXPECT_EQ(ReadText(quillmend_->Control(kTextListingPathField)), "");
+}
+
+// The folder of the last batch is where the wave dialog opens, in the next
+// run of the program too.
+TEST_F(BatchWindows, TheWaveFolderIsRememberedForTheNextRun) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  WriteSound("radio1.wav", ReferenceWave(1));
+  ASSERT_TRUE(Select({"radio1.wav"}));
+  EXPECT_EQ(AcceptSummary(), "All 1 wav files converted.");
+  ExpectBatchOver();
+  EXPECT_EQ(ReadUserRegistryText(kQuillmendPathsKey, "Waves"), sounds_);
+  EXPECT_EQ(quillmend_->ExitWithButton(), 1);
+
+  quillmend_.emplace(tools_, program_ + "quillmend.exe");
+  ASSERT_TRUE(quillmend_->ready());
+  HWND dialog = OpenWaveDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(ShownFolderName(dialog), "sounds");
+  ASSERT_TRUE(CancelDialog(dialog));
+  // The string file dialogs keep a folder of their own.
+  EXPECT_EQ(ReadUserRegistryText(kQuillmendPathsKey, "Campaign"), std::nullopt);
 }
 
 // A selection of 1700 files with long names, more than the dialog's

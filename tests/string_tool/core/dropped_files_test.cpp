@@ -1,6 +1,7 @@
 // Which files dropped on the window are used, and for what.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -12,32 +13,48 @@ using quillmend::DroppedFiles;
 using quillmend::ReadDroppedFiles;
 using Kind = DroppedFiles::Kind;
 
-TEST(ReadDroppedFiles, TakesOneStringFileOrTextListingOrOnlyWaves) {
+TEST(ReadDroppedFiles, TakesAStringFileAndATextListingOrOnlyWavesOrOneFolder) {
+  const std::set<std::string> folders = {"C:\\snd", "C:\\"};
+  const auto isFolder = [&](const std::string& path) { return folders.count(path) > 0; };
   const struct {
     const char* what;
     std::vector<std::string> paths;
     Kind kind;
-    std::string path;
+    std::string stringFile;   // Choices
+    std::string textListing;  // Choices
+    std::string path;         // the folder, or the file refused
   } cases[] = {
-      {"string file", {"C:\\d\\strings.wch"}, Kind::StringFile, "C:\\d\\strings.wch"},
-      {"its index stands for it", {"C:\\d\\Strings.IDX"}, Kind::StringFile, "C:\\d\\Strings.wch"},
-      {"text listing", {"C:\\d e\\list.TXT"}, Kind::TextListing, "C:\\d e\\list.TXT"},
-      {"a dot in a folder only", {"C:\\d.wch\\strings"}, Kind::Refused, "C:\\d.wch\\strings"},
-      {"another kind", {"C:\\d\\notes.doc"}, Kind::Refused, "C:\\d\\notes.doc"},
-      {"a pair is one string file too many", {"C:\\d\\s.wch", "C:\\d\\s.idx"}, Kind::Refused,
-       "C:\\d\\s.wch"},
-      {"waves with something else", {"C:\\d\\a.wav", "C:\\d\\s.txt"}, Kind::Refused, "C:\\d\\s.txt"},
-      {"an unknown file among waves", {"C:\\d\\a.wav", "C:\\d\\b.mp3"}, Kind::Refused,
-       "C:\\d\\b.mp3"},
-      {"waves of two folders", {"C:\\d\\a.wav", "C:\\e\\b.wav"}, Kind::Refused, "C:\\e\\b.wav"},
-      {"waves of a folder and its subfolder", {"C:\\d\\a.wav", "C:\\d\\e\\b.wav"}, Kind::Refused,
+      {"string file", {"C:\\d\\strings.wch"}, Kind::Choices, "C:\\d\\strings.wch", "", ""},
+      {"its index stands for it", {"C:\\d\\Strings.IDX"}, Kind::Choices, "C:\\d\\Strings.wch", "", ""},
+      {"text listing", {"C:\\d e\\list.TXT"}, Kind::Choices, "", "C:\\d e\\list.TXT", ""},
+      {"string file with its listing", {"C:\\d\\s.wch", "C:\\d\\s.txt"}, Kind::Choices, "C:\\d\\s.wch",
+       "C:\\d\\s.txt", ""},
+      {"listing with the index of another folder", {"C:\\e\\l.txt", "C:\\d\\s.idx"}, Kind::Choices,
+       "C:\\d\\s.wch", "C:\\e\\l.txt", ""},
+      {"both files of a pair are one string file", {"C:\\d\\S.IDX", "C:\\d\\s.wch", "C:\\d\\s.txt"},
+       Kind::Choices, "C:\\d\\s.wch", "C:\\d\\s.txt", ""},
+      {"a folder", {"C:\\snd"}, Kind::WaveFolder, "", "", "C:\\snd\\"},
+      {"a drive's root", {"C:\\"}, Kind::WaveFolder, "", "", "C:\\"},
+      {"a folder among files", {"C:\\d\\a.wav", "C:\\snd"}, Kind::Refused, "", "", "C:\\snd"},
+      {"a dot in a folder only", {"C:\\d.wch\\strings"}, Kind::Refused, "", "", "C:\\d.wch\\strings"},
+      {"another kind", {"C:\\d\\notes.doc"}, Kind::Refused, "", "", "C:\\d\\notes.doc"},
+      {"two string files", {"C:\\d\\s.wch", "C:\\d\\t.idx"}, Kind::Refused, "", "", "C:\\d\\t.idx"},
+      {"two listings", {"C:\\d\\a.txt", "C:\\d\\s.wch", "C:\\d\\b.txt"}, Kind::Refused, "", "", "C:\\d\\b.txt"},
+      {"waves with something else", {"C:\\d\\a.wav", "C:\\d\\s.txt"}, Kind::Refused, "", "", "C:\\d\\s.txt"},
+      {"something else with waves", {"C:\\d\\s.txt", "C:\\d\\a.wav"}, Kind::Refused, "", "", "C:\\d\\a.wav"},
+      {"an unknown file among waves", {"C:\\d\\a.wav", "C:\\d\\b.mp3"}, Kind::Refused, "", "", "C:\\d\\b.mp3"},
+      {"waves of two folders", {"C:\\d\\a.wav", "C:\\e\\b.wav"}, Kind::Refused, "", "", "C:\\e\\b.wav"},
+      {"waves of a folder and its subfolder", {"C:\\d\\a.wav", "C:\\d\\e\\b.wav"}, Kind::Refused, "", "",
        "C:\\d\\e\\b.wav"},
   };
   for (const auto& c : cases) {
-    const DroppedFiles drop = ReadDroppedFiles(c.paths);
-    EXPECT_EQ(drop.kind, c.kind) << c.what;
-    EXPECT_EQ(drop.path, c.path) << c.what;
-    EXPECT_EQ(drop.refusal.empty(), c.kind != Kind::Refused) << c.what;
+    SCOPED_TRACE(c.what);
+    const DroppedFiles drop = ReadDroppedFiles(c.paths, isFolder);
+    EXPECT_EQ(drop.kind, c.kind);
+    EXPECT_EQ(drop.stringFile, c.stringFile);
+    EXPECT_EQ(drop.textListing, c.textListing);
+    EXPECT_EQ(drop.path, c.path);
+    EXPECT_EQ(drop.refusal.empty(), c.kind != Kind::Refused);
   }
 }
 
@@ -48,6 +65,15 @@ TEST(ReadDroppedFiles, GivesTheWavesFolderAndNamesInDropOrder) {
   EXPECT_EQ(drop.waves.batchFolder, "D:\\my sounds\\");
   EXPECT_EQ(drop.waves.names, (std::vector<std::string>{"b.wav", "A.WAV", "c d.wav"}));
   EXPECT_EQ(quillmend::ConfirmDroppedWaves(3), "Compress the 3 dropped wav files?");
+}
+
+TEST(WavesInFolder, TakesTheWaveFilesInNameOrder) {
+  const auto waves = quillmend::WavesInFolder(
+      "D:\\snd\\", {"b.wav", "notes.txt", "A.WAV", "clip.wave", "a.wav.bak", "c.Wav", "wav"});
+  EXPECT_EQ(waves.batchFolder, "D:\\snd\\");
+  EXPECT_EQ(waves.names, (std::vector<std::string>{"A.WAV", "b.wav", "c.Wav"}));
+  EXPECT_TRUE(waves.complete);
+  EXPECT_TRUE(quillmend::WavesInFolder("D:\\snd\\", {"x.lh"}).names.empty());
 }
 
 }  // namespace

@@ -53,4 +53,10 @@ TEST(FolderOfChosenPath, KeepsEverythingBeforeTheFileName) {
   EXPECT_EQ(FolderOfChosenPath("C:\\a", 40), "C:\\a");          // an offset past the end
 }
 
+TEST(WithOneTrailingSeparator, StoresTheBatchFolderOfOneFileAsAPlainFolder) {
+  EXPECT_EQ(WithOneTrailingSeparator("D:\\sounds\\\\"), "D:\\sounds\\");
+  EXPECT_EQ(WithOneTrailingSeparator("D:\\sounds\\"), "D:\\sounds\\");
+  EXPECT_EQ(WithOneTrailingSeparator("C:\\\\"), "C:\\");
+}
+
 }  // namespace
