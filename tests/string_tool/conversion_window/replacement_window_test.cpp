@@ -2,7 +2,8 @@
 // quillmend.exe's windows: the export asks before it replaces a different
 // Text file, and the import keeps the pair it replaces as a backup and says
 // where in its summary; before it writes anything it asks about a listing
-// saved as UTF-8 and warns of one that an editor could not read whole.
+// saved as UTF-8 or UTF-16 and warns of one that an editor could not read
+// whole.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -155,7 +156,9 @@ TEST_F(ReplacementWindows, ImportAsksHowToTakeAListingSavedAsUtf8) {
 TEST_F(ReplacementWindows, ImportWarnsOfTheReplacementCharacterBeforeItWritesAnything) {
   const std::string warning =
       "Line 2 of the Text file holds the replacement character (EF BF BD), which an editor writes where "
-      "it could not read a character: the text may be damaged.\n\nImport it anyway?";
+      "it could not read a character: the text may be damaged.\n\nTo import it as it is, answer Yes here and "
+      "No (store its bytes as they are) to the UTF-8 question that follows: the Windows-1252 code page has no "
+      "place for the replacement character.\n\nImport it anyway?";
   ASSERT_TRUE(WriteTestFile(folder_ + "strings.txt", "0\tA\r\n1\tB\xEF\xBF\xBD\r\n"));
 
   EXPECT_EQ(ReadAndClose(PressFor(kImportButton, "Damaged Text File"), IDNO), warning);
@@ -169,6 +172,55 @@ TEST_F(ReplacementWindows, ImportWarnsOfTheReplacementCharacterBeforeItWritesAny
   EXPECT_EQ(ReadAndClose(quillmend_.WaitForOwnedDialog("wch Generated"), IDOK).substr(0, 30),
             "2 records written to wch file.");
   EXPECT_EQ(ReadTestFile(folder_ + "strings.wch"), "AB\xEF\xBF\xBD");
+
+  // Converting cannot take it: the import stops at its line.
+  EXPECT_EQ(ReadAndClose(PressFor(kImportButton, "Damaged Text File"), IDYES), warning);
+  EXPECT_EQ(ReadAndClose(quillmend_.WaitForOwnedDialog("UTF-8 Text File"), IDYES).substr(0, 33),
+            "The Text file was saved as UTF-8.");
+  EXPECT_EQ(ReadAndClose(quillmend_.WaitForOwnedDialog("Error"), IDOK),
+            "Line 2 of the Text file holds a character that the Windows-1252 code page has no place for.\r\n" +
+                folder_ + "strings.txt");
+  EXPECT_EQ(ReadTestFile(folder_ + "strings.wch"), "AB\xEF\xBF\xBD");
+
+  // Among bytes that are not UTF-8 it is only bytes: Yes imports them.
+  ASSERT_TRUE(WriteTestFile(folder_ + "strings.txt", "0\t\xE9\xEF\xBF\xBD\r\n"));
+  const std::string eightBitWarning =
+      "Line 1 of the Text file holds the replacement character (EF BF BD), which an editor writes where "
+      "it could not read a character: the text may be damaged.\n\nYes imports its bytes as they are.\n\n"
+      "Import it anyway?";
+  EXPECT_EQ(ReadAndClose(PressFor(kImportButton, "Damaged Text File"), IDYES), eightBitWarning);
+  EXPECT_EQ(ReadAndClose(quillmend_.WaitForOwnedDialog("wch Generated"), IDOK).substr(0, 30),
+            "1 records written to wch file.");
+  EXPECT_EQ(ReadTestFile(folder_ + "strings.wch"), "\xE9\xEF\xBF\xBD");
+}
+
+// A listing saved as UTF-16 (either byte order) is asked about like one
+// saved as UTF-8, and can only be converted: OK converts it, Cancel changes
+// nothing.
+TEST_F(ReplacementWindows, ImportConvertsAListingSavedAsUtf16AfterAsking) {
+  const std::string question =
+      "The Text file was saved as UTF-16 (Unicode).\n\nOK: convert it to the Windows-1252 code page.\n"
+      "Cancel: change nothing.";
+  const std::string littleEndian("\xFF\xFE" "0\0\t\0C\0a\0f\0\xE9\0\r\0\n\0", 18);
+  const std::string bigEndian("\xFE\xFF" "\0" "0\0\t\0C\0a\0f\0\xE9\0\r\0\n\0" "1\0\t\x4E\x2D\0\r\0\n", 28);
+  ASSERT_TRUE(WriteTestFile(folder_ + "strings.txt", littleEndian));
+
+  EXPECT_EQ(ReadAndClose(PressFor(kImportButton, "UTF-16 Text File"), IDCANCEL), question);
+  EXPECT_EQ(ReadTestFile(folder_ + "strings.wch"), kPairStrings);
+  EXPECT_EQ(FileNames(folder_), (std::set<std::string>{"strings.wch", "strings.idx", "strings.txt"}));
+
+  EXPECT_EQ(ReadAndClose(PressFor(kImportButton, "UTF-16 Text File"), IDOK), question);
+  EXPECT_EQ(ReadAndClose(quillmend_.WaitForOwnedDialog("wch Generated"), IDOK).substr(0, 30),
+            "1 records written to wch file.");
+  EXPECT_EQ(ReadTestFile(folder_ + "strings.wch"), "Caf\xE9");
+
+  // A character with no place in the code page stops it, naming its line.
+  ASSERT_TRUE(WriteTestFile(folder_ + "strings.txt", bigEndian));
+  EXPECT_EQ(ReadAndClose(PressFor(kImportButton, "UTF-16 Text File"), IDOK), question);
+  EXPECT_EQ(ReadAndClose(quillmend_.WaitForOwnedDialog("Error"), IDOK),
+            "Line 2 of the Text file holds a character that the Windows-1252 code page has no place for.\r\n" +
+                folder_ + "strings.txt");
+  EXPECT_EQ(ReadTestFile(folder_ + "strings.wch"), "Caf\xE9");
 }
 
 }  // namespace

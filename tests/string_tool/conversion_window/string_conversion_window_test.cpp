@@ -106,6 +106,40 @@ TEST_F(StringConversionWindows, ErrorNamesTheFileAndTheSystemsReason) {
   EXPECT_EQ(FileNames(folder_), (std::set<std::string>{"strings.wch", "strings.idx"}));
 }
 
+// A fault inside the pair names the file it is in, not the listing; a file
+// that the system refused names its reason as well.
+TEST_F(StringConversionWindows, EachErrorNamesTheFileItIsAbout) {
+  ChooseBoth(folder_ + "strings.wch", folder_ + "strings.txt");
+  const struct {
+    std::string strings;
+    std::string index;
+    int button;
+    bool readOnlyStringFile;
+    std::string text;
+  } cases[] = {
+      {"Ye", kPairIndex, kExportButton, false,
+       "The wch file ends inside the text of record 0.\r\n" + folder_ + "strings.wch"},
+      {"A\r\nB", std::string("\x01\0\0\0\x04\0", 6), kExportButton, false,
+       "Record 0 of the wch file holds a line break, which a line of the Text file cannot carry.\r\n" + folder_ +
+           "strings.wch"},
+      {kPairStrings, std::string("\x04\0\0\0\x03\0\x05\0\x03\0\x0A\0", 12), kExportButton, false,
+       "The offsets of records 1 and 2 of the wch index file go backwards.\r\n" + folder_ + "strings.idx"},
+      {kPairStrings, kPairIndex, kImportButton, true,
+       "Error opening the wch file.\r\n" + folder_ + "strings.wch\r\n" + SystemText(ERROR_ACCESS_DENIED)},
+  };
+  ASSERT_TRUE(WriteTestFile(folder_ + "strings.txt", kListing));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    SetFileAttributesA((folder_ + "strings.wch").c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_TRUE(WriteTestFile(folder_ + "strings.wch", c.strings));
+    ASSERT_TRUE(WriteTestFile(folder_ + "strings.idx", c.index));
+    if (c.readOnlyStringFile) SetFileAttributesA((folder_ + "strings.wch").c_str(), FILE_ATTRIBUTE_READONLY);
+    ExpectBox(PressAndRead(quillmend_, c.button), "Error", c.text);
+    EXPECT_EQ(ReadTestFile(folder_ + "strings.txt"), kListing);
+  }
+  SetFileAttributesA((folder_ + "strings.wch").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST_F(StringConversionWindows, ImportFailuresLeaveTheOldPair) {
   ASSERT_TRUE(WriteTestFile(folder_ + "strings.wch", kPairStrings));
   ASSERT_TRUE(WriteTestFile(folder_ + "strings.idx", kPairIndex));
