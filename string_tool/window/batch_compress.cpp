@@ -28,6 +28,7 @@ namespace text = quillmend::batch_messages;
 // Stored beside the folder of the string file and listing dialogs.
 constexpr char kSettingsSubkey[] = "Paths";
 constexpr char kWaveFolderValue[] = "Waves";
+
 using quillmend::BatchStop;
 using quillmend::WaveRun;
 using quillmend::WaveSelection;
