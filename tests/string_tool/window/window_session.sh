@@ -4,6 +4,9 @@
 # under Wine shares their desktop, their registry or their Wine server.
 #   window_session.sh start <session folder> <tests' Wine prefix>
 #   window_session.sh run <session folder> <program.exe> [arguments]
+#   window_session.sh run-desktop <session folder> <test program.exe>
+#     runs a GoogleTest program in a desktop whose windows Wine itself
+#     manages (frames, sizing, maximising), as a window manager would
 #   window_session.sh stop <session folder>
 set -eu
 action=$1
@@ -60,6 +63,14 @@ case "$action" in
     use_session
     exec wine "$@"
     ;;
+  run-desktop)
+    use_session
+    # The desktop does not hand on the program's exit status: its report says.
+    log="$session/desktop-$(basename "$1").log"
+    wine explorer /desktop=quillmend-test,1024x768 "$@" >"$log" 2>&1 || true
+    cat "$log"
+    grep -q '^\[  PASSED  \]' "$log" && ! grep -q '^\[  FAILED  \]' "$log"
+    ;;
   stop)
     if [ -d "$prefix" ]; then
       WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true
@@ -69,7 +80,7 @@ case "$action" in
     rm -rf "$prefix"
     ;;
   *)
-    echo "usage: $0 start|run|stop <session folder> ..." >&2
+    echo "usage: $0 start|run|run-desktop|stop <session folder> ..." >&2
     exit 2
     ;;
 esac
