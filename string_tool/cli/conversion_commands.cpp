@@ -34,10 +34,10 @@ std::string ReplacementCharacterFound(std::size_t lineNumber, ListingCharacters 
               : "Give --force to import it anyway.");
 }
 
-// The file that an error message of the conversions is about: the one it
-// names first. The messages call the files by these names, and an error about
-// a listing line names the Text file first and carries the line number. A
-// message about no file is the program's own.
+// The file that an error message names first, for an error that does not
+// say which file it is about. The messages call the files by these names,
+// and an error about a listing line names the Text file first. A message
+// about no file is the program's own.
 std::string FileOfError(std::string_view text, const ConversionPaths& paths) {
   const struct {
     std::string_view name;
@@ -80,7 +80,8 @@ CommandOutcome Reported(const ConversionOutcome& outcome, const ConversionPaths&
     // of their own, as in the window's error box.
     const std::string following =
         outcome.systemError != 0 ? outcome.FullText().substr(outcome.text.size()) : std::string();
-    AppendLines(reported.standardError, FileOfError(outcome.text, paths) + ": " + outcome.text + following);
+    const std::string& file = outcome.path.empty() ? FileOfError(outcome.text, paths) : outcome.path;
+    AppendLines(reported.standardError, file + ": " + outcome.text + following);
   }
   return reported;
 }

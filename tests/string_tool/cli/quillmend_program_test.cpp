@@ -314,7 +314,7 @@ TEST_F(QuillmendProgram, AConversionErrorNamesItsFileAndEndsWithStatusOne) {
       {{"export", "short.wch", "l.txt"}, "short.idx: Error reading the wch index file.", "", 0},
       {{"export", "cut.wch", "l.txt"}, "cut.wch: The wch file ends inside the text of record 0.", "", 0},
       {{"export", "back.wch", "l.txt"},
-       "back.idx: The offsets of records 1 and 2 of the wch index file go backwards.", "", 0},
+       "back.idx: The offsets of records 1 and 2 go backwards (5, then 3): the texts after them, taken from the wch file in order, run past its end.", "", 0},
       {{"import", "absent.txt", "s.wch"}, "absent.txt: Error opening the Text file.", "absent.txt", notFound},
       {{"import", "folder.txt", "s.wch"}, "folder.txt: Error opening the Text file.", "folder.txt", folderGiven},
       {{"import", "bad.txt", "s.wch"}, "bad.txt: Line 2 of the Text file has no TAB after its record number.", "", 0},

@@ -304,7 +304,7 @@ TEST_F(ConversionRuns, EachFileErrorNamesItsFileAndTheSystemsReason) {
       // wch file goes on from 5, past its end.
       {"offsets going backwards",
        {{"strings.wch", "YesNoAbort"}, {"strings.idx", Bytes({4, 0, 0, 0, 3, 0, 5, 0, 3, 0, 10, 0})}},
-       nullptr, Run::Export, "The offsets of records 1 and 2 of the wch index file go backwards.",
+       nullptr, Run::Export, "The offsets of records 1 and 2 go backwards (5, then 3): the texts after them, taken from the wch file in order, run past its end.",
        "strings.idx", 0},
       {"truncated index", {{"strings.wch", "Yes"}, {"strings.idx", Bytes({5})}}, nullptr, Run::Export,
        "Error reading the wch index file.", "strings.idx", 0},

@@ -123,7 +123,7 @@ TEST_F(StringConversionWindows, EachErrorNamesTheFileItIsAbout) {
        "Record 0 of the wch file holds a line break, which a line of the Text file cannot carry.\r\n" + folder_ +
            "strings.wch"},
       {kPairStrings, std::string("\x04\0\0\0\x03\0\x05\0\x03\0\x0A\0", 12), kExportButton, false,
-       "The offsets of records 1 and 2 of the wch index file go backwards.\r\n" + folder_ + "strings.idx"},
+       "The offsets of records 1 and 2 go backwards (5, then 3): the texts after them, taken from the wch file in order, run past its end.\r\n" + folder_ + "strings.idx"},
       {kPairStrings, kPairIndex, kImportButton, true,
        "Error opening the wch file.\r\n" + folder_ + "strings.wch\r\n" + SystemText(ERROR_ACCESS_DENIED)},
   };
