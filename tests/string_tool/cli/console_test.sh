@@ -40,10 +40,11 @@ printf 'YesNoAbort' >"$work/s.wch"
 printf '\x05\x00\x00\x00\x03\x00\x05\x00\x00\x00\x05\x00\x0a\x00' >"$work/s.idx"
 expect "export" "$(on_console export s.wch l.txt)" \
   "$(printf 'exit status 0\n5 records written to text file.\n3 lines written.')"
+# The file and the system's reason (in Wine's words) follow the first line.
 expect "an error" "$(on_console export absent.wch l.txt)" \
-  "$(printf 'exit status 1\nabsent.wch: Error opening the wch file.')"
+  "$(printf 'exit status 1\nabsent.wch: Error opening the wch file.\nabsent.wch\nFile not found.')"
 expect "an error naming a file in another script" "$(on_console export клип.wch l.txt)" \
-  "$(printf 'exit status 1\nклип.wch: Error opening the wch file.')"
+  "$(printf 'exit status 1\nклип.wch: Error opening the wch file.\nклип.wch\nFile not found.')"
 expect "a usage error" "$(on_console frob | head -2)" \
   "$(printf 'exit status 2\nquillmend: unknown command frob')"
 echo "quillmend.exe wrote to its caller's console"
