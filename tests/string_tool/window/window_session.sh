@@ -39,7 +39,14 @@ case "$action" in
     stop_display
     rm -rf "$session"
     mkdir -p "$session"
-    cp -a "$source_prefix" "$prefix"
+    # Other tests use the source prefix meanwhile: a temporary file of theirs
+    # that vanishes during the copy is no fault of the copy; anything else is.
+    if ! cp -a "$source_prefix" "$prefix" 2>"$session/copy.log"; then
+      if grep -v 'No such file or directory' "$session/copy.log" | grep -q .; then
+        cat "$session/copy.log" >&2
+        exit 1
+      fi
+    fi
     # The server picks a free display and writes its number once it listens.
     setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
       3>"$session/display" </dev/null >"$session/xvfb.log" 2>&1 &
