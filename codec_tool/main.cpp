@@ -1,5 +1,6 @@
 // Voxpak: compresses 8 kHz 16-bit mono speech wave files into clip files
-// (voxpak -c file.wav ...) and expands clip files into wave files
+// (voxpak -c file.wav ...), or any PCM wave converted to that format
+// (voxpak -c --convert file.wav ...), and expands clip files into wave files
 // (voxpak [-e] file.lh ...). Messages go to the standard error stream;
 // only --help and --version, as the first argument, print to the standard
 // output.
@@ -17,8 +18,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: voxpak [-c | -e] FILE...\n"
+    "usage: voxpak [-c [--convert] | -e] FILE...\n"
     "  -c  compress 8000 Hz 16-bit mono wave files into clip files: NAME.wav -> NAME.lh\n"
+    "  --convert  with -c: take any uncompressed PCM wave (1 to 192000 Hz, 1 to 8 channels,\n"
+    "      8-bit, 16/24/32-bit integer or 32-bit float samples) and convert it to 8000 Hz\n"
+    "      16-bit mono before compressing\n"
     "  -e  expand clip files into 22050 Hz 8-bit wave files: NAME.lh -> NAME.wav (the default)\n"
     "Outputs go beside their inputs. Messages go to the standard error stream; the exit\n"
     "status is 0 when every file was converted and 1 otherwise.\n";

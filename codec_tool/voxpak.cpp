@@ -1,6 +1,7 @@
 #include "voxpak.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -11,6 +12,7 @@
 #include "file_checks.h"
 #include "output_name.h"
 #include "replacing_file.h"
+#include "wave_conversion.h"
 #include "wave_file.h"
 #include "windows_names.h"
 
@@ -43,19 +45,32 @@ bool IsItsOwnInput(const std::string& input, const std::string& output, std::FIL
   return true;
 }
 
-Outcome CompressFile(const std::string& name, std::FILE* messages) {
+// Reads the wave's samples in the codec's format: strictly, or converting
+// any PCM wave when asked to. False after writing the reader's message.
+bool ReadSamples(const std::string& name, bool convert, ConvertedWave& wave, std::FILE* messages) {
+  std::string readerMessage;
+  int result = 0;
+  if (convert) {
+    result = ReadConvertedWaveFile(name, kPcmInputCap, wave, readerMessage);
+  } else {
+    WaveData data;
+    result = ReadWaveFile(name, kPcmInputCap, data, readerMessage);
+    wave = ConvertedWave{std::move(data.samples), data.chunkSize, "", false};
+  }
+  if (result == 1) return true;
+  std::fputs(readerMessage.c_str(), messages);
+  Say(messages, "Failed to parse %s\n", name);
+  return false;
+}
+
+Outcome CompressFile(const std::string& name, bool convert, std::FILE* messages) {
   const std::string outputName = OutputName(name, Mode::kCompress);
   if (IsItsOwnInput(name, outputName, messages)) return Outcome::kStop;
 
-  WaveData wave;
-  std::string readerMessage;
-  if (ReadWaveFile(name, kPcmInputCap, wave, readerMessage) != 1) {
-    std::fputs(readerMessage.c_str(), messages);
-    Say(messages, "Failed to parse %s\n", name);
-    return Outcome::kStop;
-  }
+  ConvertedWave wave;
+  if (!ReadSamples(name, convert, wave, messages)) return Outcome::kStop;
   std::vector<std::uint8_t>& pcm = wave.samples;
-  const std::uint32_t pcmByteCount = wave.chunkSize;
+  const std::uint32_t pcmByteCount = wave.convertedSize;
 
   CodecContext context;
   context.Open();
@@ -78,6 +93,9 @@ Outcome CompressFile(const std::string& name, std::FILE* messages) {
   if (!clip.Commit()) {
     Say(messages, "Can't write to %s\n", outputName);
     return Outcome::kStop;
+  }
+  if (wave.limited) {
+    Say(messages, "%s goes past full scale: its peaks were limited to the 16-bit range\n", name);
   }
   // The clip format holds one stretch of at most kPcmInputCap bytes; a longer
   // wave is cut, which the user must hear of.
@@ -152,28 +170,41 @@ Outcome ExpandFile(const std::string& name, std::FILE* messages) {
 // Runs one file's conversion. Running out of memory stops the run with a
 // message naming the file; the output being written is dropped on the way
 // out, so nothing half-written is left.
-Outcome ConvertFile(Mode mode, const std::string& name, std::FILE* messages) {
+Outcome ConvertFile(Mode mode, bool convert, const std::string& name, std::FILE* messages) {
   // Opened as it is spelt, such a name would read or write another file.
   if (windows_names::SystemWouldRename(name)) {
     std::fprintf(messages, "Can't use the name %s: %s\n", name.c_str(), windows_names::kTrailingDotOrSpaceReason);
     return Outcome::kStop;
   }
   try {
-    return mode == Mode::kCompress ? CompressFile(name, messages) : ExpandFile(name, messages);
+    return mode == Mode::kCompress ? CompressFile(name, convert, messages) : ExpandFile(name, messages);
   } catch (const std::bad_alloc&) {
     Say(messages, "Not enough memory to convert %s\n", name);
     return Outcome::kStop;
   }
 }
 
+// After a failure that stops the run, the names that were not handled.
+void NameTheRest(std::span<const char* const> rest, std::FILE* messages) {
+  if (rest.empty()) return;
+  std::fputs("Not attempted:", messages);
+  for (std::size_t i = 0; i < rest.size(); ++i) std::fprintf(messages, "%s %s", i == 0 ? "" : ",", rest[i]);
+  std::fputs("\n", messages);
+}
+
 }  // namespace
 
 int RunVoxpak(std::span<const char* const> arguments, std::FILE* messages) {
   Mode mode = Mode::kExpand;
+  bool convert = false;
   std::size_t next = 0;
   for (; next < arguments.size() && arguments[next][0] == '-'; ++next) {
     const char* option = arguments[next];
-    if (option[1] == 'c') {
+    if (std::strcmp(option, "--convert") == 0) {
+      // Converting is a way of compressing.
+      mode = Mode::kCompress;
+      convert = true;
+    } else if (option[1] == 'c') {
       mode = Mode::kCompress;
     } else if (option[1] == 'e') {
       mode = Mode::kExpand;
@@ -186,8 +217,11 @@ int RunVoxpak(std::span<const char* const> arguments, std::FILE* messages) {
   bool anyFailed = false;
   for (; next < arguments.size(); ++next) {
     const std::string name = arguments[next];
-    const Outcome outcome = ConvertFile(mode, name, messages);
-    if (outcome == Outcome::kStop) return 1;
+    const Outcome outcome = ConvertFile(mode, convert, name, messages);
+    if (outcome == Outcome::kStop) {
+      NameTheRest(arguments.subspan(next + 1), messages);
+      return 1;
+    }
     if (outcome != Outcome::kConverted) anyFailed = true;
   }
   return anyFailed ? 1 : 0;

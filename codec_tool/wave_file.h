@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "riff_chunks.h"
 
 // The five format fields that the reader compares; bits per sample and the
 // extra size are not compared.
@@ -35,6 +38,28 @@ struct WaveData {
 // failure (its line end included).
 int ReadWaveFile(const std::string& name, std::size_t maxSamples, WaveData& data,
                  std::string& message);
+
+// A wave file opened for reading, with its "WAVE" form and "fmt " chunk found.
+struct OpenedWave {
+  FileHandle file;
+  std::uint64_t fileSize;
+  Chunk form;
+  Chunk format;
+
+  ChunkReader Chunks() const { return ChunkReader(file.get(), fileSize); }
+  std::uint64_t FormEnd() const { return form.dataStart + form.size; }
+};
+
+// Opens the file and finds its form and format chunk; on failure returns
+// nothing and sets message to the line that says what is missing.
+std::optional<OpenedWave> OpenWave(const std::string& name, std::string& message);
+
+// True when the "fmt " chunk's first size bytes are a record that
+// ReadWaveFile takes: 14 to 18 bytes whose five compared fields match.
+bool MatchesReference(const std::uint8_t* record, std::uint32_t size);
+
+// The text of a message whose format has one %s, filled with name.
+std::string MessageFor(const char* format, const std::string& name);
 
 // Writes a wave file with the expanded format's header around the given
 // bytes. Returns 1 when the whole file was written; 0 on any failure, in

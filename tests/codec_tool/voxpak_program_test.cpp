@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "system_calls.h"
 #include "temp_folder.h"
 #include "wave_bytes.h"
+#include "wave_conversion.h"
 
 namespace {
 
@@ -84,7 +86,7 @@ TEST_F(VoxpakProgram, AnswersHelpAndVersionAsTheFirstArgument) {
   Put("a.wav", ReferenceWave(640));
   const auto help = RunAsked({"--help", "-c", "a.wav"});
   EXPECT_EQ(help.exitCode, 0);
-  EXPECT_THAT(help.standardOutput, ::testing::StartsWith("usage: voxpak [-c | -e] FILE...\n"));
+  EXPECT_THAT(help.standardOutput, ::testing::StartsWith("usage: voxpak [-c [--convert] | -e] FILE...\n"));
   EXPECT_EQ(help.standardError, "");
   const auto version = RunAsked({"--version"});
   EXPECT_EQ(version.exitCode, 0);
@@ -180,7 +182,7 @@ TEST_F(VoxpakProgram, ExpandModeTakesAnyNameAsABareStreamAndStopsAtAnUnreadableO
   Put("a.wav", std::vector<std::uint8_t>(40, 3));
   const auto result = Run({"a.wav", "-c", "b.lh"});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.standardError, "can't read file -c\n");
+  EXPECT_EQ(result.standardError, "can't read file -c\nNot attempted: b.lh\n");
   EXPECT_EQ(Field32(Get("a.wav.wav"), 42), 882u);  // no header skipped: two whole blocks
 }
 
@@ -210,12 +212,126 @@ TEST_F(VoxpakProgram, AnUnreadableWaveStopsTheRunAfterTheReadersMessage) {
   Put("good.wav", ReferenceWave(320));
   const auto result = Run({"-c", "junk.wav", "good.wav"});
   EXPECT_EQ(result.exitCode, 1);
-  EXPECT_EQ(result.standardError, "No WAVE in file junk.wav\nFailed to parse junk.wav\n");
+  EXPECT_EQ(result.standardError,
+            "No WAVE in file junk.wav\nFailed to parse junk.wav\nNot attempted: good.wav\n");
   EXPECT_FALSE(Exists("good.lh"));
 
   const auto missing = Run({"-c", "absent.wav"});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_EQ(missing.standardError, "Failed to open file absent.wav\nFailed to parse absent.wav\n");
+}
+
+// 24-bit stereo at 44100 Hz: a tone in one channel, another in the other.
+std::vector<std::uint8_t> StereoRecording(std::size_t frames, double scale = 0.4) {
+  WaveBytes data;
+  for (std::size_t i = 0; i < frames; ++i) {
+    for (double hz : {440.0, 1250.0}) {
+      const auto code = static_cast<std::int32_t>(scale * 8388607.0 * std::sin(6.283185307179586 * hz * i / 44100.0));
+      data.U16(static_cast<std::uint32_t>(code)).bytes.push_back(static_cast<std::uint8_t>(code >> 16));
+    }
+  }
+  WaveBytes body;
+  body.Chunk("fmt ", WaveBytes::Extensible(1, 2, 44100, 24)).Chunk("data", data.bytes);
+  return WaveBytes::Riff(body);
+}
+
+TEST_F(VoxpakProgram, StrictlyRefusesOtherFormatsSayingWhatTheyAreAndWhatWasLeft) {
+  WaveBytes body;
+  body.Chunk("fmt ", WaveBytes::AnyFormat(1, 2, 22050, 16)).Chunk("data", std::vector<std::uint8_t>(400, 1));
+  Put("x.wav", WaveBytes::Riff(body));
+  Put("y.wav", StereoRecording(100));
+  Put("b.wav", ReferenceWave(320));
+  const auto result = Run({"-c", "x.wav", "b.wav", "c.wav"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.standardError,
+            "Waveformat mismatch in file x.wav\n"
+            "x.wav is 22050 Hz, 2 channels, 16 bits; Voxpak compresses 8000 Hz, 1 channel, 16 bits.\n"
+            "Failed to parse x.wav\n"
+            "Not attempted: b.wav, c.wav\n");
+  const auto extensible = Run({"-c", "y.wav"});
+  EXPECT_EQ(extensible.exitCode, 1);
+  EXPECT_EQ(extensible.standardError,
+            "Wave format size mismatch in y.wav (40 != 18)\n"
+            "y.wav is 44100 Hz, 2 channels, 24 bits; Voxpak compresses 8000 Hz, 1 channel, 16 bits.\n"
+            "Failed to parse y.wav\n");
+  EXPECT_THAT(Names(), ElementsAreArray({"b.wav", "x.wav", "y.wav"}));
+}
+
+TEST_F(VoxpakProgram, ConvertsAnyPcmWaveIntoTheClipOfItsConvertedWave) {
+  Put("rec.wav", StereoRecording(44100));
+  Put("ref.wav", ReferenceWave(3 * 320 + 100));
+  const auto result = Run({"-c", "--convert", "rec.wav", "ref.wav"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.standardError, "");
+
+  // The same clip as from the converted samples written as a wave of the
+  // codec's format and compressed without the option.
+  ConvertedWave converted;
+  std::string message;
+  ASSERT_EQ(ReadConvertedWaveFile((folder / "rec.wav").string(), 80960, converted, message), 1) << message;
+  ASSERT_EQ(converted.samples.size(), 16000u);
+  WaveBytes body;
+  body.Chunk("fmt ", WaveBytes::Format(16)).Chunk("data", converted.samples);
+  Put("by_hand.wav", WaveBytes::Riff(body));
+  ASSERT_EQ(Run({"-c", "by_hand.wav"}).exitCode, 0);
+  EXPECT_EQ(Get("rec.lh"), Get("by_hand.lh"));
+  // A wave already in the codec's format is compressed as without the option.
+  const auto clip = Get("ref.lh");
+  ASSERT_EQ(Run({"-c", "ref.wav"}).exitCode, 0);
+  EXPECT_EQ(Get("ref.lh"), clip);
+}
+
+TEST_F(VoxpakProgram, ConvertingSaysWhenPeaksWereLimitedAndRefusesCompressedWaves) {
+  WaveBytes loud;
+  for (int i = 0; i < 8000; ++i) loud.U32(i % 50 < 25 ? 0x3FC00000u : 0xBFC00000u);  // +-1.5
+  WaveBytes loudBody;
+  loudBody.Chunk("fmt ", WaveBytes::AnyFormat(3, 1, 8000, 32)).Chunk("data", loud.bytes);
+  Put("loud.wav", WaveBytes::Riff(loudBody));
+  WaveBytes adpcm;
+  auto format = WaveBytes::AnyFormat(0x11, 1, 22050, 4);
+  format.resize(20, 0);
+  adpcm.Chunk("fmt ", format).Chunk("data", std::vector<std::uint8_t>(256, 0));
+  Put("adpcm.wav", WaveBytes::Riff(adpcm));
+
+  const auto result = Run({"--convert", "loud.wav", "adpcm.wav", "after.wav"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.standardError,
+            "loud.wav goes past full scale: its peaks were limited to the 16-bit range\n"
+            "Waveformat mismatch in file adpcm.wav\n"
+            "adpcm.wav is IMA ADPCM, 22050 Hz, 1 channel, 4 bits: Voxpak converts uncompressed PCM waves only.\n"
+            "Failed to parse adpcm.wav\n"
+            "Not attempted: after.wav\n");
+  const auto clip = Get("loud.lh");
+  ASSERT_EQ(clip.size(), 8u + 1000u);
+  EXPECT_EQ(Field32(clip, 0), 16000u);
+  EXPECT_FALSE(Exists("adpcm.lh"));
+}
+
+// A minute of 192 kHz float stereo, in a sparse file: the header counts the
+// whole converted minute, and only the part that the clip needs is read.
+TEST_F(VoxpakProgram, ConvertsALongRecordingFromItsFirstSecondsOnly) {
+  constexpr std::uint32_t kDataBytes = 60u * 192000u * 8u;
+  WaveBytes body;
+  body.Chunk("fmt ", WaveBytes::AnyFormat(3, 2, 192000, 32)).Text("data").U32(kDataBytes);
+  auto file = WaveBytes::Riff(body, static_cast<std::int64_t>(body.bytes.size()) + 4 + kDataBytes);
+  Put("minute.wav", file);
+  std::filesystem::resize_file(folder / "minute.wav", std::uint64_t{file.size()} + kDataBytes);
+#if defined(FAILING_ALLOCATION_LIBRARY)
+  // The whole minute would take 92 MB as read and more as samples.
+  SetEnvironment("LD_PRELOAD", FAILING_ALLOCATION_LIBRARY);
+  SetEnvironment("FAILING_ALLOCATION_FROM", "16000000");
+#endif
+  const auto result = Run({"-c", "--convert", "minute.wav"});
+#if defined(FAILING_ALLOCATION_LIBRARY)
+  SetEnvironment("LD_PRELOAD", "");
+  SetEnvironment("FAILING_ALLOCATION_FROM", "");
+#endif
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.standardError,
+            "minute.wav is longer than 5.06 seconds: its clip keeps the first 5.06 seconds\n");
+  const auto clip = Get("minute.lh");
+  ASSERT_EQ(clip.size(), 8u + 5060u);
+  EXPECT_EQ(Field32(clip, 0), 60u * 16000u);
 }
 
 TEST_F(VoxpakProgram, AnOutputThatCannotBeWrittenStopsTheRunAndLeavesNoPartialFile) {
@@ -324,7 +440,7 @@ TEST_F(VoxpakProgram, RunningOutOfMemoryStopsWithAMessageAndNoOutput) {
   EXPECT_EQ(compress.exitCode, 1);
   EXPECT_EQ(compress.standardError, "Not enough memory to convert a.wav\n");
   EXPECT_EQ(expand.exitCode, 1);
-  EXPECT_EQ(expand.standardError, "Not enough memory to convert b.lh\n");
+  EXPECT_EQ(expand.standardError, "Not enough memory to convert b.lh\nNot attempted: a.wav\n");
   EXPECT_THAT(Names(), ElementsAreArray({"a.wav", "b.lh"}));
 }
 #endif

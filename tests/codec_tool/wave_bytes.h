@@ -36,6 +36,26 @@ class WaveBytes {
     record.bytes.resize(size, 0);
     return record.bytes;
   }
+  // A format record of any kind: tag 1 (integer PCM), 3 (float) or a
+  // compressed one, with the frame size and byte rate that the fields imply.
+  static std::vector<std::uint8_t> AnyFormat(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate,
+                                             std::uint16_t bits) {
+    const std::uint32_t frame = channels * ((bits + 7u) / 8u);
+    WaveBytes record;
+    record.U16(tag).U16(channels).U32(rate).U32(rate * frame).U16(frame).U16(bits);
+    return record.bytes;
+  }
+  // The same as an extensible record of 40 bytes whose subformat stands for tag.
+  static std::vector<std::uint8_t> Extensible(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate,
+                                              std::uint16_t bits) {
+    WaveBytes record;
+    record.bytes = AnyFormat(0xFFFE, channels, rate, bits);
+    record.U16(22).U16(bits).U32(0).U16(tag).U16(0);
+    for (std::uint8_t byte : {0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}) {
+      record.bytes.push_back(byte);
+    }
+    return record.bytes;
+  }
   // "RIFF", its size (the true one unless given), "WAVE", then body.
   static std::vector<std::uint8_t> Riff(const WaveBytes& body, std::int64_t size = -1) {
     WaveBytes file;

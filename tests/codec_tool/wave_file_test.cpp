@@ -33,8 +33,11 @@ class WaveFileTest : public ::testing::Test {
   }
   std::string Message(const std::string& format) {
     const std::string name = (folder / "in.wav").string();
-    const auto at = format.find("%s");
-    return format.substr(0, at) + name + format.substr(at + 2);
+    std::string text = format;
+    for (auto at = text.find("%s"); at != std::string::npos; at = text.find("%s", at + name.size())) {
+      text.replace(at, 2, name);
+    }
+    return text;
   }
   TempFolder folder;
 };
@@ -93,6 +96,8 @@ TEST_F(WaveFileTest, RejectsEachKindOfBadFileWithItsMessage) {
   hugeData.Chunk("fmt ", reference).Text("data").U32(0xFFFFFFF0u).Fill(10, 0);
   WaveBytes cutFormat;
   cutFormat.Text("fmt ").U32(16).Fill(10, 1);
+  auto adpcm14 = WaveBytes::AnyFormat(0x11, 1, 8000, 4);
+  adpcm14.resize(14);
   WaveBytes rifx;
   rifx.Chunk("RIFX", {'W', 'A', 'V', 'E'});
 
@@ -106,10 +111,21 @@ TEST_F(WaveFileTest, RejectsEachKindOfBadFileWithItsMessage) {
       {"fmt of 13 bytes", riffOf({{"fmt ", WaveBytes::Format(13)}, {"data", kSamples}}),
        "Wave format size mismatch in %s (13 != 18)\n"},
       {"fmt cut short", WaveBytes::Riff(cutFormat, 100), "read error on format in file %s\n"},
+      {"extensible 24-bit stereo", riffOf({{"fmt ", WaveBytes::Extensible(1, 2, 44100, 24)}, {"data", kSamples}}),
+       "Wave format size mismatch in %s (40 != 18)\n"
+       "%s is 44100 Hz, 2 channels, 24 bits; Voxpak compresses 8000 Hz, 1 channel, 16 bits.\n"},
       {"stereo", riffOf({{"fmt ", WaveBytes::Format(16, 2)}, {"data", kSamples}}),
-       "Waveformat mismatch in file %s\n"},
+       "Waveformat mismatch in file %s\n"
+       "%s is 8000 Hz, 2 channels, 16 bits; Voxpak compresses 8000 Hz, 1 channel, 16 bits.\n"},
       {"22050 Hz", riffOf({{"fmt ", WaveBytes::Format(16, 1, 22050)}, {"data", kSamples}}),
-       "Waveformat mismatch in file %s\n"},
+       "Waveformat mismatch in file %s\n"
+       "%s is 22050 Hz, 1 channel, 16 bits; Voxpak compresses 8000 Hz, 1 channel, 16 bits.\n"},
+      {"float", riffOf({{"fmt ", WaveBytes::AnyFormat(3, 1, 48000, 32)}, {"data", kSamples}}),
+       "Waveformat mismatch in file %s\n"
+       "%s is 48000 Hz, 1 channel, 32-bit float; Voxpak compresses 8000 Hz, 1 channel, 16 bits.\n"},
+      {"ADPCM in 14 bytes", riffOf({{"fmt ", adpcm14}, {"data", kSamples}}),
+       "Waveformat mismatch in file %s\n"
+       "%s is IMA ADPCM, 8000 Hz, 1 channel; Voxpak compresses 8000 Hz, 1 channel, 16 bits.\n"},
       {"data before fmt", riffOf({{"data", kSamples}, {"fmt ", reference}}),
        "Can't find data in file %s\n"},
       {"no data", riffOf({{"fmt ", reference}, {"LIST", {1, 2}}}), "Can't find data in file %s\n"},

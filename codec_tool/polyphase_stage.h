@@ -1,0 +1,35 @@
+// One stage of rational-ratio resampling: output sample n is the band-limited
+// value of the input at position n * inputRate / outputRate (in input
+// samples), the Kaiser-windowed sinc centred there, so the stage adds no
+// delay and keeps the phase linear. Positions are kept as exact integer
+// fractions, and each distinct fraction (phase) has its own taps, computed
+// the first time it is used.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "kaiser_low_pass.h"
+
+class PolyphaseStage {
+ public:
+  // Band edges in Hz, for a signal at inputRate.
+  PolyphaseStage(std::uint32_t inputRate, std::uint32_t outputRate, double passEdgeHz, double stopEdgeHz);
+
+  // The last input index that output n reads.
+  std::uint64_t LastInputFor(std::uint64_t n) const;
+
+  // The first outputLength outputs; input beyond either end counts as 0.
+  std::vector<double> Run(std::span<const double> input, std::size_t outputLength);
+
+ private:
+  const std::vector<double>& Taps(std::uint64_t phase);
+
+  std::uint64_t up_;    // outputs per period
+  std::uint64_t down_;  // input samples per period
+  KaiserLowPass kernel_;
+  std::size_t tapCount_;  // 2 * half width, rounded up to whole lanes
+  std::vector<std::vector<double>> phases_;
+};
