@@ -104,7 +104,9 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
       parsed.encoding = encoding;
     } else if (!optionsEnded && parsed.action == Action::Compress && argument.starts_with("--")) {
       std::optional<UsageError> fault;
-      if (auto jobs = OptionValue(arguments, i, "--jobs", fault)) {
+      if (argument == "--convert") {
+        parsed.convert = true;
+      } else if (auto jobs = OptionValue(arguments, i, "--jobs", fault)) {
         const auto count = CountNamed(*jobs, runs::kMostRunsAtOnce);
         if (!count) {
           return Fault("--jobs takes a number from 1 to " + std::to_string(runs::kMostRunsAtOnce) +
@@ -138,7 +140,7 @@ std::variant<Command, UsageError> ParseCommandLine(const std::vector<std::string
 std::string_view SynopsisText() {
   return "usage: quillmend export [--force] STRINGS.wch LISTING.txt\n"
          "       quillmend import [--force] [--encoding=cp1252|bytes] LISTING.txt STRINGS.wch\n"
-         "       quillmend compress [--jobs N] [--timeout SECONDS] WAVE...\n"
+         "       quillmend compress [--convert] [--jobs N] [--timeout SECONDS] WAVE...\n"
          "       quillmend --help | --version\n";
 }
 
@@ -158,7 +160,10 @@ std::string UsageText() {
          "            (default: one per processor, or QUILLMEND_BATCH_PROCESSES);\n"
          "            --timeout stops a run that takes longer (default: none);\n"
          "            the clip files that did not appear are named on standard\n"
-         "            error and listed in ParlConvErrors.txt in the current folder\n"
+         "            error and listed in ParlConvErrors.txt in the current folder;\n"
+         "            with --convert, waves in other PCM formats (any rate, channels\n"
+         "            and sample size) are converted to 8000 Hz 16-bit mono while\n"
+         "            compressing (voxpak -c --convert)\n"
          "\n"
          "The summary goes to standard output, errors to standard error. Exit\n"
          "status: 0 when everything was converted, 1 otherwise, 2 for a wrong\n"

@@ -1,7 +1,7 @@
 // Quillmend's command line taken apart:
 //   quillmend export [--force] STRINGS.wch LISTING.txt
 //   quillmend import [--force] [--encoding=cp1252|bytes] LISTING.txt STRINGS.wch
-//   quillmend compress [--jobs N] [--timeout SECONDS] WAVE...
+//   quillmend compress [--convert] [--jobs N] [--timeout SECONDS] WAVE...
 //   quillmend --help | --version
 // Options may stand anywhere after the command; "--" ends them, so that a
 // file name may begin with "-". An option with a value takes it after "="
@@ -34,6 +34,8 @@ struct Command {
   // default), and after how many seconds a run is stopped (0: never).
   std::optional<std::size_t> jobs;
   unsigned timeoutSeconds = 0;
+  // compress: waves that Voxpak takes only converted are given to it with --convert.
+  bool convert = false;
 };
 
 // The largest --timeout: a day.

@@ -8,6 +8,7 @@
 #include "clip_file_state.h"
 #include "system_error.h"
 #include "voxpak_runs.h"
+#include "wave_header_survey.h"
 #include "wave_path.h"
 
 namespace quillmend::cli {
@@ -21,15 +22,25 @@ struct PlannedRun {
   VoxpakRun voxpak;
 };
 
+// The format each wave is to be converted from (empty: given as it is).
+// Without --convert every wave goes to voxpak as it is, and one that it
+// does not take is reported as not converted.
+std::vector<std::string> Conversions(const std::vector<std::string>& wavePaths, bool convert) {
+  if (!convert) return std::vector<std::string>(wavePaths.size());
+  return SurveyConversions(wavePaths).formats;
+}
+
 // Every run is prepared before any starts, so that a command line too long
 // for the system stops the batch before it has converted some files.
 std::optional<std::vector<PlannedRun>> PlanRuns(const std::vector<std::string>& wavePaths,
+                                                const std::vector<std::string>& convertFrom,
                                                 const std::string& voxpakFolder,
                                                 CommandOutcome& outcome) {
   std::vector<PlannedRun> planned;
-  for (const std::string& path : wavePaths) {
+  for (std::size_t i = 0; i < wavePaths.size(); ++i) {
+    const std::string& path = wavePaths[i];
     WavePath wave = SplitWavePath(path);
-    auto voxpak = runs::PrepareVoxpakRun(voxpakFolder, wave.folder, wave.name);
+    auto voxpak = runs::PrepareVoxpakRun(voxpakFolder, wave.folder, wave.name, !convertFrom[i].empty());
     if (!voxpak) {
       AppendLines(outcome.standardError, path + ": " + text::CommandLineTooLong(wave.name));
       return std::nullopt;
@@ -39,11 +50,14 @@ std::optional<std::vector<PlannedRun>> PlanRuns(const std::vector<std::string>& 
   return planned;
 }
 
-std::vector<WaveRun> WaveRuns(const std::vector<std::string>& wavePaths) {
+std::vector<WaveRun> WaveRuns(const std::vector<std::string>& wavePaths, const std::vector<std::string>& convertFrom) {
   std::vector<WaveRun> waves;
-  for (const std::string& path : wavePaths) {
-    WavePath wave = SplitWavePath(path);
-    waves.push_back({.folder = std::move(wave.folder), .waveName = std::move(wave.name)});
+  for (std::size_t i = 0; i < wavePaths.size(); ++i) {
+    WavePath wave = SplitWavePath(wavePaths[i]);
+    WaveRun& run = waves.emplace_back();
+    run.folder = std::move(wave.folder);
+    run.waveName = std::move(wave.name);
+    run.convertedFrom = convertFrom[i];
   }
   return waves;
 }
@@ -100,13 +114,14 @@ CommandOutcome CompressCommand(const std::vector<std::string>& wavePaths, const 
   std::vector<std::string> lookedAt;
   const std::optional<std::string> voxpakFolder = runs::FindVoxpakFolder(runs::CurrentFolder(), lookedAt);
   // When voxpak is nowhere, the runs name the place where it was looked for last.
-  const auto planned = PlanRuns(wavePaths, voxpakFolder.value_or(runs::ProgramFolder()), outcome);
+  const std::vector<std::string> convertFrom = Conversions(wavePaths, options.convert);
+  const auto planned = PlanRuns(wavePaths, convertFrom, voxpakFolder.value_or(runs::ProgramFolder()), outcome);
   if (!planned) {
     outcome.exitStatus = kNotAllConverted;
     return outcome;
   }
 
-  std::vector<WaveRun> waves = WaveRuns(wavePaths);
+  std::vector<WaveRun> waves = WaveRuns(wavePaths, convertFrom);
   BatchStop stop = CheckVoxpak(voxpakFolder, lookedAt, outcome);
   if (stop == BatchStop::None) stop = RunAll(*planned, options, waves, outcome);
   const auto findings = CheckBatch(waves, stop);

@@ -32,7 +32,7 @@ CommandOutcome Run(const Command& command) {
       return ImportCommand(command.files[0], command.files[1], command.force, command.encoding);
     case Action::Compress:
       return CompressCommand(command.files, {command.jobs.value_or(runs::ParallelRunCount()),
-                                             command.timeoutSeconds});
+                                             command.timeoutSeconds, command.convert});
   }
   return outcome;
 }

@@ -45,9 +45,10 @@ BatchFindings CheckBatch(const std::vector<WaveRun>& runs, BatchStop stop) {
     if (!WrittenBetween(run.clipBefore, after)) {
       findings.missing.push_back({ExpectedClipName(run.waveName), run.waveName,
                                   VoxpakMessageForReport(run.voxpakMessages, run.end), index});
-    } else if (ClipWasShortened(clipPath)) {
-      findings.shortened.push_back(ExpectedClipName(run.waveName));
+      continue;
     }
+    if (!run.convertedFrom.empty()) findings.converted.push_back({run.waveName, run.convertedFrom});
+    if (ClipWasShortened(clipPath)) findings.shortened.push_back(ExpectedClipName(run.waveName));
   }
   return findings;
 }

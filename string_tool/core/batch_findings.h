@@ -22,6 +22,14 @@ struct WaveRun {
   ClipFileState clipBefore;    // its clip file just before the run
   std::string voxpakMessages;  // what the run wrote on its error stream
   VoxpakRunEnd end;            // how the run ended
+  std::string convertedFrom;   // the format Voxpak was asked to convert from, or empty
+};
+
+// A wave that was converted to 8000 Hz 16-bit mono on its way into its clip.
+struct ConvertedWave {
+  std::string waveName;
+  std::string fromFormat;
+  bool operator==(const ConvertedWave&) const = default;
 };
 
 // Why a batch ended before every file had run, if it did.
@@ -49,8 +57,11 @@ struct BatchFindings {
   std::vector<MissingClip> missing;       // in selection order
   std::vector<std::string> shortened;     // clip names, in selection order
   std::vector<std::string> notAttempted;  // wave names of a cancelled batch
+  std::vector<ConvertedWave> converted;   // whose clips were written, in selection order
 
-  bool HasReport() const { return !missing.empty() || !shortened.empty() || !notAttempted.empty(); }
+  bool HasReport() const {
+    return !missing.empty() || !shortened.empty() || !notAttempted.empty() || !converted.empty();
+  }
   bool operator==(const BatchFindings&) const = default;
 };
 
@@ -60,7 +71,8 @@ std::string ExpectedClipPath(std::string_view batchFolder, std::string_view wave
 // Looks at the clip file of every attempted run: missing when it is not
 // readable now or is still the file from before the run, with what Voxpak
 // said or how its run ended; shortened when the clip says its wave held more
-// than Voxpak compresses. The runs that were not attempted are listed only
+// than Voxpak compresses; converted when the run was asked to convert and
+// wrote its clip. The runs that were not attempted are listed only
 // when the batch was cancelled.
 BatchFindings CheckBatch(const std::vector<WaveRun>& runs, BatchStop stop);
 

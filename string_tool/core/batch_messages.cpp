@@ -2,6 +2,12 @@
 
 namespace quillmend::batch_messages {
 
+std::string ConvertQuestion(std::size_t count, std::string_view exampleName, std::string_view exampleFormat) {
+  return std::to_string(count) + " of the selected files " + (count == 1 ? "is" : "are") +
+         " not 8000 Hz 16-bit mono (for example " + std::string(exampleName) + ": " +
+         std::string(exampleFormat) + "). Convert them while compressing?";
+}
+
 std::string CommandLineTooLong(std::string_view waveName) {
   return "The path of " + std::string(waveName) +
          " is too long to start the conversion utility. No file was converted.";
@@ -55,6 +61,17 @@ std::string Summary(const BatchFindings& findings, const std::string& reportPath
   if (!findings.notAttempted.empty()) {
     text += "\r\n " + std::to_string(findings.notAttempted.size()) +
             " files not attempted: the batch was cancelled.";
+  }
+  if (!findings.converted.empty()) {
+    // The summary names a few; the report names them all.
+    constexpr std::size_t kNamed = 3;
+    const std::size_t count = findings.converted.size();
+    text += "\r\n " + std::to_string(count) + (count == 1 ? " file" : " files") + " converted to 8000 Hz 16-bit mono: ";
+    for (std::size_t i = 0; i < count && i < kNamed; ++i) {
+      text += (i == 0 ? "" : ", ") + findings.converted[i].waveName + " (" + findings.converted[i].fromFormat + ")";
+    }
+    if (count > kNamed) text += " and " + std::to_string(count - kNamed) + " more";
+    text += ".";
   }
   if (!findings.shortened.empty()) {
     text += "\r\n " + std::to_string(findings.shortened.size()) +

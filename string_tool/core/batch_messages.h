@@ -18,6 +18,11 @@ inline constexpr const char* kVoxpakNotFoundCaption = "Voxpak.exe not found";
 inline constexpr const char* kCodecLibraryNotFound =
     "The codec library that the conversion utility needs is not beside it. No file was converted.";
 inline constexpr const char* kCodecLibraryNotFoundCaption = "ST80W.dll not found";
+inline constexpr const char* kConvertCaption = "Convert wav Files";
+
+// Asks whether the count waves that Voxpak takes only converted are to be
+// converted, naming one of them and its format.
+std::string ConvertQuestion(std::size_t count, std::string_view exampleName, std::string_view exampleFormat);
 inline constexpr const char* kSummaryCaption = "Wav File Conversions Completed";
 
 // Names the file whose Voxpak command line is too long to be started.
@@ -31,7 +36,8 @@ std::string SelectionCut(std::size_t namesReceived);
 // didn't; for a batch that stopped early, how many of the selected files were
 // converted before it stopped and why (nothing when Voxpak or its library
 // was not found); then, each on a line of its own, how many files a cancel left
-// unattempted, how many clips were shortened, and where the report is or
+// unattempted, which files were converted from which format (the first few
+// by name), how many clips were shortened, and where the report is or
 // that it could not be written (only when there is a report).
 enum class ReportOutcome { Written, NotWritten };
 std::string Summary(const BatchFindings& findings, const std::string& reportPath,

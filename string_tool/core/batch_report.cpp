@@ -27,6 +27,9 @@ std::string ReportText(const BatchFindings& findings) {
   for (const MissingClip& clip : findings.missing) {
     text += clip.clipName + " (" + clip.waveName + "): " + clip.voxpakMessage + "\r\n";
   }
+  std::vector<std::string> converted;
+  for (const ConvertedWave& wave : findings.converted) converted.push_back(wave.waveName + " (" + wave.fromFormat + ")");
+  text += ListLine("Converted to 8000 Hz 16-bit mono from:", converted);
   text += ListLine("Shortened to their first 5.06 s:", findings.shortened);
   text += ListLine("Not attempted, the batch was cancelled:", findings.notAttempted);
   return text;

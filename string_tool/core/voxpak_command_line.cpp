@@ -22,15 +22,25 @@ std::string QuotedArgument(std::string_view text) {
   return quoted;
 }
 
+std::vector<std::string> VoxpakOptions(bool convert) {
+  if (convert) return {"-c", "--convert"};
+  return {"-c"};
+}
+
 std::optional<std::string> VoxpakCommandLine(std::string_view voxpakFolder,
-                                             std::string_view batchFolder, std::string_view name) {
+                                             std::string_view batchFolder, std::string_view name,
+                                             bool convert) {
   std::string line;
-  line.reserve(voxpakFolder.size() + batchFolder.size() + name.size() + 20);
+  line.reserve(voxpakFolder.size() + batchFolder.size() + name.size() + 32);
   line += '"';
   line += voxpakFolder;
   line += "voxpak.exe";
   line += '"';
-  line += " -c ";
+  for (const std::string& option : VoxpakOptions(convert)) {
+    line += ' ';
+    line += option;
+  }
+  line += ' ';
   std::string wave;
   wave.reserve(batchFolder.size() + name.size());
   wave.append(batchFolder).append(name);
@@ -41,8 +51,10 @@ std::optional<std::string> VoxpakCommandLine(std::string_view voxpakFolder,
   return line;
 }
 
-std::vector<std::string> VoxpakArguments(std::string_view wavePath) {
-  return {"-c", std::string(wavePath)};
+std::vector<std::string> VoxpakArguments(std::string_view wavePath, bool convert) {
+  std::vector<std::string> arguments = VoxpakOptions(convert);
+  arguments.emplace_back(wavePath);
+  return arguments;
 }
 
 }  // namespace quillmend

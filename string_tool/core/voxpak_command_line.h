@@ -20,18 +20,24 @@ inline constexpr std::size_t kLongestCommandLine = 32766;
 // backslash stays as it is, so plain paths come out as "<path>".
 std::string QuotedArgument(std::string_view text);
 
-// "<voxpakFolder>voxpak.exe" -c "<batchFolder><name>": the program quoted as a
+// The options that Voxpak is given before the wave: "-c", then "--convert"
+// for a wave that it is to convert to the codec's format while compressing.
+std::vector<std::string> VoxpakOptions(bool convert);
+
+// "<voxpakFolder>voxpak.exe" -c "<batchFolder><name>" (-c --convert when
+// converting): the program quoted as a
 // program name (up to the next '"', which no Windows path holds) and the wave
 // file's path as QuotedArgument, so that each reaches Voxpak as one argument.
 // Paths of any length are kept whole; nullopt when the line would be longer
 // than a process can take, since a cut line would run Voxpak on another file
 // or none.
 std::optional<std::string> VoxpakCommandLine(std::string_view voxpakFolder,
-                                             std::string_view batchFolder, std::string_view name);
+                                             std::string_view batchFolder, std::string_view name,
+                                             bool convert = false);
 
 // The arguments after the program's name, as a system that passes a list
-// hands them over: -c and the wave file's path, which stays one argument
-// whatever it holds.
-std::vector<std::string> VoxpakArguments(std::string_view wavePath);
+// hands them over: the options and the wave file's path, which stays one
+// argument whatever it holds.
+std::vector<std::string> VoxpakArguments(std::string_view wavePath, bool convert = false);
 
 }  // namespace quillmend

@@ -38,9 +38,10 @@ struct VoxpakRun {
   std::string commandLine;             // on Windows, the whole command line of the process
 };
 
-// nullopt when the system can't start a command line that long.
+// nullopt when the system can't start a command line that long. With
+// convert, Voxpak is asked to convert the wave to the codec's format.
 std::optional<VoxpakRun> PrepareVoxpakRun(const std::string& voxpakFolder,
                                           const std::string& waveFolder,
-                                          const std::string& waveName);
+                                          const std::string& waveName, bool convert = false);
 
 }  // namespace quillmend::runs

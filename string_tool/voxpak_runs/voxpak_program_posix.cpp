@@ -30,8 +30,8 @@ bool SamePath(const std::string& a, const std::string& b) { return a == b; }
 
 std::optional<VoxpakRun> PrepareVoxpakRun(const std::string& voxpakFolder,
                                           const std::string& waveFolder,
-                                          const std::string& waveName) {
-  return VoxpakRun{voxpakFolder + VoxpakFileName(), VoxpakArguments(waveFolder + waveName), {}};
+                                          const std::string& waveName, bool convert) {
+  return VoxpakRun{voxpakFolder + VoxpakFileName(), VoxpakArguments(waveFolder + waveName, convert), {}};
 }
 
 }  // namespace quillmend::runs

@@ -46,10 +46,10 @@ bool SamePath(const std::string& a, const std::string& b) {
 
 std::optional<VoxpakRun> PrepareVoxpakRun(const std::string& voxpakFolder,
                                           const std::string& waveFolder,
-                                          const std::string& waveName) {
-  auto commandLine = VoxpakCommandLine(voxpakFolder, waveFolder, waveName);
+                                          const std::string& waveName, bool convert) {
+  auto commandLine = VoxpakCommandLine(voxpakFolder, waveFolder, waveName, convert);
   if (!commandLine) return std::nullopt;
-  return VoxpakRun{voxpakFolder + VoxpakFileName(), VoxpakArguments(waveFolder + waveName),
+  return VoxpakRun{voxpakFolder + VoxpakFileName(), VoxpakArguments(waveFolder + waveName, convert),
                    std::move(*commandLine)};
 }
 

@@ -19,6 +19,7 @@
 #include "settings_store.h"
 #include "system_error.h"
 #include "voxpak_runs.h"
+#include "wave_header_survey.h"
 #include "wave_file_dialog.h"
 
 namespace {
@@ -37,10 +38,12 @@ using quillmend::runs::VoxpakRun;
 // Every run is prepared before anything runs, so that a batch with one
 // command line too long for a process runs none rather than some.
 std::optional<std::vector<VoxpakRun>> PrepareRuns(const WaveSelection& selection,
-                                                  const std::string& voxpakFolder) {
+                                                  const std::string& voxpakFolder,
+                                                  const std::vector<std::string>& convertFrom) {
   std::vector<VoxpakRun> runs;
-  for (const std::string& name : selection.names) {
-    auto run = quillmend::runs::PrepareVoxpakRun(voxpakFolder, selection.batchFolder, name);
+  for (std::size_t i = 0; i < selection.names.size(); ++i) {
+    const std::string& name = selection.names[i];
+    auto run = quillmend::runs::PrepareVoxpakRun(voxpakFolder, selection.batchFolder, name, !convertFrom[i].empty());
     if (!run) {
       const std::string wave = FullPath(selection.batchFolder + name);
       ShowError(quillmend::ErrorMessage(text::CommandLineTooLong(name), wave, 0).c_str());
@@ -49,6 +52,22 @@ std::optional<std::vector<VoxpakRun>> PrepareRuns(const WaveSelection& selection
     runs.push_back(std::move(*run));
   }
   return runs;
+}
+
+// Asks once whether the waves that Voxpak takes only converted are to be
+// converted; gives the format to convert each wave from, empty for the
+// waves that go to Voxpak as they are.
+std::vector<std::string> ChooseConversions(const WaveSelection& selection) {
+  std::vector<std::string> paths;
+  for (const std::string& name : selection.names) paths.push_back(selection.batchFolder + name);
+  quillmend::ConversionSurvey survey = quillmend::SurveyConversions(paths);
+  if (survey.count == 0) return survey.formats;
+  const std::string question = text::ConvertQuestion(survey.count, selection.names[survey.first],
+                                                     survey.formats[survey.first]);
+  if (MessageBoxA(mainWindow, question.c_str(), text::kConvertCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    return std::vector<std::string>(paths.size());
+  }
+  return survey.formats;
 }
 
 void ShowVoxpakNotFound(const std::vector<std::string>& lookedAt, int error) {
@@ -69,10 +88,14 @@ struct BatchRuns {
 // Keeps up to ParallelRunCount() runs going, in selection order, until every
 // file has run, a run can't be started or the user cancels; the runs going
 // then are waited for.
-BatchRuns RunAll(const WaveSelection& selection, const std::vector<VoxpakRun>& prepared) {
+BatchRuns RunAll(const WaveSelection& selection, const std::vector<VoxpakRun>& prepared,
+                 const std::vector<std::string>& convertFrom) {
   BatchRuns batch;
-  for (const std::string& name : selection.names) {
-    batch.runs.push_back({.folder = selection.batchFolder, .waveName = name});
+  for (std::size_t i = 0; i < selection.names.size(); ++i) {
+    WaveRun& run = batch.runs.emplace_back();
+    run.folder = selection.batchFolder;
+    run.waveName = selection.names[i];
+    run.convertedFrom = convertFrom[i];
   }
   const std::size_t total = prepared.size();
   const std::size_t width = quillmend::runs::ParallelRunCount();
@@ -161,7 +184,8 @@ void CompressWaveFiles(const quillmend::WaveSelection& selection) {
     ShowNothingConverted(selection, BatchStop::CodecLibraryNotFound);
     return;
   }
-  const auto prepared = PrepareRuns(selection, *voxpakFolder);
+  const std::vector<std::string> convertFrom = ChooseConversions(selection);
+  const auto prepared = PrepareRuns(selection, *voxpakFolder, convertFrom);
   if (!prepared) {
     return;
   }
@@ -170,7 +194,7 @@ void CompressWaveFiles(const quillmend::WaveSelection& selection) {
   OpenProgressDialog(static_cast<int>(prepared->size()));
   // The rest of the program takes no input until the summary has been seen.
   EnableWindow(mainWindow, FALSE);
-  const BatchRuns batch = RunAll(selection, *prepared);
+  const BatchRuns batch = RunAll(selection, *prepared, convertFrom);
   if (batch.stop == BatchStop::VoxpakNotStarted) {
     ShowVoxpakNotFound({prepared->front().program}, batch.startError);
   }

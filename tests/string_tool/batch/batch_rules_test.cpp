@@ -65,6 +65,8 @@ TEST(VoxpakCommandLine, QuotesTheProgramAndTheWaveFile) {
   EXPECT_EQ(VoxpakCommandLine("C:\\w\\", "C:\\w\\\\", "a.wav"), R"("C:\w\voxpak.exe" -c "C:\w\\a.wav")");
   EXPECT_EQ(VoxpakCommandLine("C:\\Program Files\\q m\\", "D:\\my sounds\\", "radio one.wav"),
             R"("C:\Program Files\q m\voxpak.exe" -c "D:\my sounds\radio one.wav")");
+  EXPECT_EQ(VoxpakCommandLine("C:\\tools\\", "D:\\sounds\\", "loud.wav", true),
+            R"("C:\tools\voxpak.exe" -c --convert "D:\sounds\loud.wav")");
 }
 
 // Each text must come back whole from the program's start-up parsing:
@@ -141,6 +143,12 @@ quillmend::BatchFindings Findings(std::size_t runsDone, std::size_t missing,
   return findings;
 }
 
+quillmend::BatchFindings Converted(std::size_t runsDone, const std::vector<std::string>& waves) {
+  quillmend::BatchFindings findings = Findings(runsDone, 0);
+  for (const std::string& wave : waves) findings.converted.push_back({wave, "48000 Hz, 2 channels, 24 bits"});
+  return findings;
+}
+
 TEST(BatchSummary, SaysAllConvertedOrCountsTheMissingClipsAndNamesTheReport) {
   using quillmend::batch_messages::ReportOutcome;
   using quillmend::batch_messages::Summary;
@@ -163,6 +171,16 @@ TEST(BatchSummary, SaysAllConvertedOrCountsTheMissingClipsAndNamesTheReport) {
        " The report file D:\\snd\\ParlConvErrors.txt could not be written."},
       {Findings(4, 0, 2), ReportOutcome::Written,
        "All 4 wav files converted.\r\n 2 clips shortened to their first 5.06 s.\r\n"
+       " Reported in file: D:\\snd\\ParlConvErrors.txt"},
+      {Converted(3, {"a.wav", "b.wav"}), ReportOutcome::Written,
+       "All 3 wav files converted.\r\n"
+       " 2 files converted to 8000 Hz 16-bit mono: a.wav (48000 Hz, 2 channels, 24 bits), "
+       "b.wav (48000 Hz, 2 channels, 24 bits).\r\n"
+       " Reported in file: D:\\snd\\ParlConvErrors.txt"},
+      {Converted(5, {"a.wav", "b.wav", "c.wav", "d.wav", "e.wav"}), ReportOutcome::Written,
+       "All 5 wav files converted.\r\n"
+       " 5 files converted to 8000 Hz 16-bit mono: a.wav (48000 Hz, 2 channels, 24 bits), "
+       "b.wav (48000 Hz, 2 channels, 24 bits), c.wav (48000 Hz, 2 channels, 24 bits) and 2 more.\r\n"
        " Reported in file: D:\\snd\\ParlConvErrors.txt"},
       {Findings(2, 1, 1, 3), ReportOutcome::Written,
        "1 wav files converted.  1 files not converted.\r\n"
@@ -259,6 +277,13 @@ TEST(VoxpakRunEnd, ReplacesTheMessagesOfARunThatDidNotEndOnItsOwn) {
 }
 
 TEST(BatchMessages, SayWhatTheyAreAbout) {
+  using quillmend::batch_messages::ConvertQuestion;
+  EXPECT_EQ(ConvertQuestion(2, "x.wav", "48000 Hz, 2 channels, 24 bits"),
+            "2 of the selected files are not 8000 Hz 16-bit mono (for example x.wav: 48000 Hz, 2 channels, "
+            "24 bits). Convert them while compressing?");
+  EXPECT_EQ(ConvertQuestion(1, "y.wav", "22050 Hz, 1 channel, 8 bits"),
+            "1 of the selected files is not 8000 Hz 16-bit mono (for example y.wav: 22050 Hz, 1 channel, "
+            "8 bits). Convert them while compressing?");
   EXPECT_EQ(quillmend::batch_messages::SelectionCut(1511),
             "The file dialog could not pass on all the files selected, only the first 1511. "
             "No file was converted.\r\nSelect fewer files at a time.");
@@ -277,9 +302,12 @@ TEST(ReportText, ListsMissingClipsWithVoxpaksMessageThenTheOtherLists) {
             "two words.lh (two words.wav): Conversion failed\r\n");
   findings.shortened = {"long.lh", "longer.lh"};
   findings.notAttempted = {"c.wav"};
+  findings.converted = {{"long.wav", "44100 Hz, 2 channels, 16 bits"}, {"f.wav", "96000 Hz, 1 channel, 32-bit float"}};
   EXPECT_EQ(quillmend::ReportText(findings),
             "x.lh (x.wav): Failed to parse D:\\x.wav\r\n"
             "two words.lh (two words.wav): Conversion failed\r\n"
+            "Converted to 8000 Hz 16-bit mono from: long.wav (44100 Hz, 2 channels, 16 bits), "
+            "f.wav (96000 Hz, 1 channel, 32-bit float)\r\n"
             "Shortened to their first 5.06 s: long.lh, longer.lh\r\n"
             "Not attempted, the batch was cancelled: c.wav\r\n");
   EXPECT_EQ(quillmend::ReportText({}), "");

@@ -23,6 +23,7 @@
 namespace window_driver {
 namespace {
 
+using batch_test::ConvertibleWave;
 using batch_test::OtherFormatWave;
 using batch_test::ReferenceWave;
 
@@ -36,6 +37,10 @@ constexpr char kDialogTitle[] = "Select wav Files to Convert";
 constexpr char kSummaryCaption[] = "Wav File Conversions Completed";
 constexpr char kProgressCaption[] = "Wav files Converted";
 constexpr char kReport[] = "ParlConvErrors.txt";
+constexpr char kConvertCaption[] = "Convert wav Files";
+constexpr char kConvertQuestionOfB[] =
+    "1 of the selected files is not 8000 Hz 16-bit mono (for example b.wav: 22050 Hz, 1 channel, 8 bits). "
+    "Convert them while compressing?";
 const std::string kErrorsReported = "\r\n Errors reported in file: ";
 // Enough for a batch of a few real clips on a slow machine.
 constexpr milliseconds kBatchPatience{60000};
@@ -232,6 +237,18 @@ class BatchWindows : public ::testing::Test {
 
   std::string AcceptSummary() { return Accept(kSummaryCaption).text; }
 
+  // Waits for the question whether to convert, answers it, and gives its text.
+  std::string AnswerConvertQuestion(int answer) {
+    HWND question = quillmend_->WaitForOwnedDialog(kConvertCaption, kBatchPatience);
+    if (question == nullptr) {
+      return "<no question>";
+    }
+    const std::string text = ReadText(FindControl(question, 0xFFFF));
+    Click(FindControl(question, answer));
+    EXPECT_TRUE(WaitUntilGone(question));
+    return text;
+  }
+
   // After the batch the program takes input again and the progress window
   // is gone.
   void ExpectBatchOver() {
@@ -244,10 +261,10 @@ class BatchWindows : public ::testing::Test {
   }
 
   // The clip that voxpak.exe itself makes of the wave, in a folder of its own.
-  std::string ClipByVoxpak(const std::string& wave) {
+  std::string ClipByVoxpak(const std::string& wave, const std::string& options = "-c") {
     const std::string folder = TestFolder(base_ + "reference");
     EXPECT_TRUE(WriteTestFile(folder + "r.wav", wave));
-    EXPECT_EQ(RunAndWait("\"" + tools_ + "voxpak.exe\" -c \"" + folder + "r.wav\"", tools_), 0);
+    EXPECT_EQ(RunAndWait("\"" + tools_ + "voxpak.exe\" " + options + " \"" + folder + "r.wav\"", tools_), 0);
     return ReadTestFile(folder + "r.lh");
   }
 
@@ -354,6 +371,35 @@ TEST_F(BatchWindows, FilesNotInTheReferenceFormatAreReportedAndCounted) {
   for (const char* clip : {"b.lh", "d.lh"}) {
     EXPECT_FALSE(Exists(sounds_ + clip)) << clip;
   }
+}
+
+// Waves that Voxpak takes only converted bring one question: No keeps
+// Voxpak's strict check, Yes converts them on their way into their clips,
+// exactly as voxpak -c --convert does, and the summary and the report say so.
+TEST_F(BatchWindows, WavesInOtherFormatsAreConvertedOnlyWhenTheUserSaysYes) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  WriteSound("a.wav", ReferenceWave(1));
+  WriteSound("b.wav", ConvertibleWave());
+  WriteSound("d.wav", OtherFormatWave());
+  ASSERT_TRUE(Select({"a.wav", "b.wav", "d.wav"}));
+  EXPECT_EQ(AnswerConvertQuestion(IDNO), kConvertQuestionOfB);
+  EXPECT_EQ(AcceptSummary(),
+            "1 wav files converted.  2 files not converted." + kErrorsReported + ReportPath());
+  ExpectBatchOver();
+  EXPECT_EQ(ReadTestFile(ReportPath()), MissingLine("b.wav") + MissingLine("d.wav"));
+  EXPECT_FALSE(Exists(sounds_ + "b.lh"));
+
+  ASSERT_TRUE(Select({"a.wav", "b.wav", "d.wav"}));
+  EXPECT_EQ(AnswerConvertQuestion(IDYES), kConvertQuestionOfB);
+  EXPECT_EQ(AcceptSummary(),
+            "2 wav files converted.  1 files not converted.\r\n"
+            " 1 file converted to 8000 Hz 16-bit mono: b.wav (22050 Hz, 1 channel, 8 bits)." +
+                kErrorsReported + ReportPath());
+  ExpectBatchOver();
+  EXPECT_EQ(ReadTestFile(ReportPath()),
+            MissingLine("d.wav") + "Converted to 8000 Hz 16-bit mono from: b.wav (22050 Hz, 1 channel, 8 bits)\r\n");
+  EXPECT_EQ(ReadTestFile(sounds_ + "b.lh"), ClipByVoxpak(ConvertibleWave(), "-c --convert"));
+  EXPECT_EQ(ReadTestFile(sounds_ + "a.lh"), ClipByVoxpak(ReferenceWave(1)));
 }
 
 // Voxpak writes the clip of a name not ending in ".wav" under that name

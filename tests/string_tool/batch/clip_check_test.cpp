@@ -121,6 +121,22 @@ TEST_F(ClipCheck, NamesTheClipsOfWavesLongerThanWhatIsCompressed) {
   EXPECT_EQ(findings.runsDone, 6u);
 }
 
+// A wave that was to be converted counts as converted only once its clip is
+// written; its format goes with it to the report.
+TEST_F(ClipCheck, ListsTheConvertedWavesWhoseClipsWereWritten) {
+  auto runs = RunsBefore({"plain.wav", "float.wav", "failed.wav"});
+  runs[1].convertedFrom = "48000 Hz, 2 channels, 32-bit float";
+  runs[2].convertedFrom = "44100 Hz, 1 channel, 16 bits";
+  WriteByReplacing(*this / "plain.lh", ClipWithCounts(16000, 200));
+  WriteByReplacing(*this / "float.lh", ClipWithCounts(96000, 5060));
+  const auto findings = quillmend::CheckBatch(runs, quillmend::BatchStop::None);
+  EXPECT_EQ(findings.converted,
+            (std::vector<quillmend::ConvertedWave>{{"float.wav", "48000 Hz, 2 channels, 32-bit float"}}));
+  EXPECT_EQ(findings.shortened, (std::vector<std::string>{"float.lh"}));
+  ASSERT_EQ(findings.missing.size(), 1u);
+  EXPECT_EQ(findings.missing[0].waveName, "failed.wav");
+}
+
 TEST_F(ClipCheck, ReadsNothingForAPathThatIsNoFile) {
   EXPECT_EQ(ReadClipFileState((*this / "absent.lh").string()), ClipFileState{});
   std::filesystem::create_directory(*this / "dir.lh");

@@ -13,15 +13,16 @@ inline void PutLittleEndian(std::string& bytes, std::uint32_t value, int size) {
   }
 }
 
-// A PCM wave file with the given format around the data bytes.
+// A mono wave file with the given format around the data bytes (format
+// tag 1: integer PCM).
 inline std::string WaveFile(std::uint32_t sampleRate, std::uint16_t bitsPerSample,
-                            const std::string& data) {
-  const std::uint16_t blockAlign = bitsPerSample / 8;
+                            const std::string& data, std::uint16_t formatTag = 1) {
+  const std::uint16_t blockAlign = bitsPerSample < 8 ? 1 : bitsPerSample / 8;
   std::string bytes = "RIFF";
   PutLittleEndian(bytes, static_cast<std::uint32_t>(36 + data.size()), 4);
   bytes += "WAVEfmt ";
   PutLittleEndian(bytes, 16, 4);
-  PutLittleEndian(bytes, 1, 2);  // integer PCM
+  PutLittleEndian(bytes, formatTag, 2);
   PutLittleEndian(bytes, 1, 2);  // one channel
   PutLittleEndian(bytes, sampleRate, 4);
   PutLittleEndian(bytes, sampleRate * blockAlign, 4);
@@ -51,7 +52,14 @@ inline std::string ReferenceWave(int seed, int milliseconds = 600) {
   return WaveFile(8000, 16, data);
 }
 
-// A wave that Voxpak refuses: 8-bit at 22050 Hz.
-inline std::string OtherFormatWave() { return WaveFile(22050, 8, std::string(4410, '\x80')); }
+// A wave that Voxpak refuses, even when asked to convert: IMA ADPCM.
+inline std::string OtherFormatWave() { return WaveFile(22050, 4, std::string(2048, '\x00'), 0x11); }
+
+// A wave that Voxpak takes only converted: 8-bit at 22050 Hz, a tone.
+inline std::string ConvertibleWave() {
+  std::string data;
+  for (int n = 0; n < 4410; ++n) data += static_cast<char>(128 + std::lround(60.0 * std::sin(n * 0.1)));
+  return WaveFile(22050, 8, data);
+}
 
 }  // namespace batch_test

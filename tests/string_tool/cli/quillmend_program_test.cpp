@@ -36,7 +36,7 @@ constexpr const char* kCodecLibrary = "libST80W.so";
 const std::string kSynopsis =
     "usage: quillmend export [--force] STRINGS.wch LISTING.txt\n"
     "       quillmend import [--force] [--encoding=cp1252|bytes] LISTING.txt STRINGS.wch\n"
-    "       quillmend compress [--jobs N] [--timeout SECONDS] WAVE...\n"
+    "       quillmend compress [--convert] [--jobs N] [--timeout SECONDS] WAVE...\n"
     "       quillmend --help | --version\n";
 
 // The pair of five records (0 Yes, 1 No, 2 absent, 3 empty, 4 Abort) and the
@@ -373,6 +373,60 @@ TEST_F(QuillmendProgram, ReportsTheClipsThatDidNotAppear) {
             "old.lh (old.wav): No WAVE in file snd/old.wav / Failed to parse snd/old.wav\r\n");
   EXPECT_TRUE(Exists("snd/clip.wave.lh"));
   EXPECT_EQ(Get("snd/old.lh"), "a clip from an earlier batch");
+}
+
+// 48000 Hz stereo float and 22050 Hz 8-bit mono: waves Voxpak takes only
+// converted.
+std::vector<std::uint8_t> FloatStereoWave() {
+  WaveBytes data;
+  for (int i = 0; i < 4800; ++i) data.U32(0x3E800000u).U32(0xBE000000u);  // 0.25 and -0.125
+  WaveBytes body;
+  body.Chunk("fmt ", WaveBytes::AnyFormat(3, 2, 48000, 32)).Chunk("data", data.bytes);
+  return WaveBytes::Riff(body);
+}
+
+std::vector<std::uint8_t> EightBitWave() {
+  WaveBytes body;
+  body.Chunk("fmt ", WaveBytes::AnyFormat(1, 1, 22050, 8)).Chunk("data", std::vector<std::uint8_t>(2205, 0x90));
+  return WaveBytes::Riff(body);
+}
+
+// Only with --convert are the waves in other formats converted; the summary
+// and the report say which, and from what.
+TEST_F(QuillmendProgram, ConvertsWavesInOtherFormatsOnlyWhenAsked) {
+  fs::create_directory(folder / "snd");
+  Put("snd/ref.wav", ReferenceWave(320));
+  Put("snd/float.wav", FloatStereoWave());
+  Put("snd/eight.wav", EightBitWave());
+  Put("snd/junk.wav", "not a wave at all");
+  const std::vector<std::string> waves = {"compress", "snd/ref.wav", "snd/float.wav", "snd/eight.wav", "snd/junk.wav"};
+
+  const auto strict = Run(waves);
+  EXPECT_EQ(strict.exitCode, 1);
+  EXPECT_EQ(strict.standardOutput,
+            "1 wav files converted.  3 files not converted.\n"
+            " Errors reported in file: ParlConvErrors.txt\n");
+  EXPECT_FALSE(Exists("snd/float.lh"));
+  EXPECT_EQ(Get("ParlConvErrors.txt").substr(0, 66),
+            "float.lh (float.wav): Waveformat mismatch in file snd/float.wav / ");
+
+  std::vector<std::string> converting = waves;
+  converting.insert(converting.begin() + 1, "--convert");
+  const auto result = Run(converting);
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.standardOutput,
+            "3 wav files converted.  1 files not converted.\n"
+            " 2 files converted to 8000 Hz 16-bit mono: float.wav (48000 Hz, 2 channels, 32-bit float), "
+            "eight.wav (22050 Hz, 1 channel, 8 bits).\n"
+            " Errors reported in file: ParlConvErrors.txt\n");
+  EXPECT_EQ(Get("ParlConvErrors.txt"),
+            "junk.lh (junk.wav): No WAVE in file snd/junk.wav / Failed to parse snd/junk.wav\r\n"
+            "Converted to 8000 Hz 16-bit mono from: float.wav (48000 Hz, 2 channels, 32-bit float), "
+            "eight.wav (22050 Hz, 1 channel, 8 bits)\r\n");
+  // A tenth of a second at 8000 Hz 16-bit: the stand-in's 5 blocks of 320 bytes.
+  EXPECT_EQ(Get("snd/float.lh").size(), 8u + 100u);
+  EXPECT_EQ(Get("snd/eight.lh").size(), 8u + 100u);
+  EXPECT_EQ(Get("snd/ref.lh").size(), 8u + 20u);
 }
 
 // A voxpak in the working folder comes first. It is given each name as one
