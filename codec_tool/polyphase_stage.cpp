@@ -12,7 +12,7 @@ namespace {
 constexpr double kAttenuationDb = 100.0;
 // Sums run in this many lanes side by side, always combined in one order,
 // so that every build adds in the same order.
-constexpr std::size_t kLanes = 4;
+constexpr std::size_t kLanes = 8;
 
 LowPassDesign DesignFor(std::uint32_t inputRate, double passEdgeHz, double stopEdgeHz) {
   const double rate = static_cast<double>(inputRate);
@@ -40,48 +40,48 @@ std::uint64_t PolyphaseStage::LastInputFor(std::uint64_t n) const {
   return position / up_ + reach;
 }
 
-const std::vector<double>& PolyphaseStage::Taps(std::uint64_t phase) {
-  std::vector<double>& taps = phases_[static_cast<std::size_t>(phase)];
+const std::vector<float>& PolyphaseStage::Taps(std::uint64_t phase) {
+  std::vector<float>& taps = phases_[static_cast<std::size_t>(phase)];
   if (!taps.empty()) return taps;
   // Tap j meets input sample base - halfWidth + 1 + j, at this distance from
   // the output's position base + phase / up.
   const int halfWidth = kernel_.HalfWidth();
   const double fraction = static_cast<double>(phase) / static_cast<double>(up_);
-  taps.assign(tapCount_, 0.0);
+  std::vector<double> exact(static_cast<std::size_t>(2 * halfWidth));
   double sum = 0.0;
   for (int j = 0; j < 2 * halfWidth; ++j) {
-    const double tap = kernel_.At(static_cast<double>(halfWidth - 1 - j) + fraction);
-    taps[static_cast<std::size_t>(j)] = tap;
-    sum += tap;
+    exact[static_cast<std::size_t>(j)] = kernel_.At(static_cast<double>(halfWidth - 1 - j) + fraction);
+    sum += exact[static_cast<std::size_t>(j)];
   }
   // Unit gain at DC in every phase, so that no phase pattern is imprinted
   // on the output.
-  for (double& tap : taps) tap /= sum;
+  taps.assign(tapCount_, 0.0f);
+  for (std::size_t j = 0; j < exact.size(); ++j) taps[j] = static_cast<float>(exact[j] / sum);
   return taps;
 }
 
-std::vector<double> PolyphaseStage::Run(std::span<const double> input, std::size_t outputLength) {
+std::vector<float> PolyphaseStage::Run(std::span<const float> input, std::size_t outputLength) {
   // The input with zeros around it, so that every output reads whole lanes.
   const auto halfWidth = static_cast<std::size_t>(kernel_.HalfWidth());
-  std::vector<double> padded(halfWidth + input.size() + tapCount_, 0.0);
+  std::vector<float> padded(halfWidth + input.size() + tapCount_, 0.0f);
   std::copy(input.begin(), input.end(), padded.begin() + static_cast<std::ptrdiff_t>(halfWidth));
 
-  std::vector<double> output(outputLength);
+  std::vector<float> output(outputLength);
   for (std::size_t n = 0; n < outputLength; ++n) {
     const std::uint64_t position = n * down_;
     const std::uint64_t base = position / up_;
-    const std::vector<double>& taps = Taps(position % up_);
+    const std::vector<float>& taps = Taps(position % up_);
     // Input index base - halfWidth + 1 is padded index base + 1.
-    const double* samples = padded.data() + base + 1;
+    const float* samples = padded.data() + base + 1;
     if (base + 1 + tapCount_ > padded.size()) {
-      output[n] = 0.0;  // wholly past the end of the input
+      output[n] = 0.0f;  // wholly past the end of the input
       continue;
     }
-    std::array<double, kLanes> lanes{};
+    std::array<float, kLanes> lanes{};
     for (std::size_t j = 0; j < tapCount_; j += kLanes) {
       for (std::size_t lane = 0; lane < kLanes; ++lane) lanes[lane] += taps[j + lane] * samples[j + lane];
     }
-    output[n] = (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+    output[n] = ((lanes[0] + lanes[1]) + (lanes[2] + lanes[3])) + ((lanes[4] + lanes[5]) + (lanes[6] + lanes[7]));
   }
   return output;
 }

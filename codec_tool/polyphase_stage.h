@@ -3,7 +3,10 @@
 // samples), the Kaiser-windowed sinc centred there, so the stage adds no
 // delay and keeps the phase linear. Positions are kept as exact integer
 // fractions, and each distinct fraction (phase) has its own taps, computed
-// the first time it is used.
+// the first time it is used. Taps are designed in double precision and kept,
+// like the samples, in single precision: that holds the filter's floor far
+// below what 16-bit output can show, and lets each sum run in twice the
+// lanes.
 #pragma once
 
 #include <cstddef>
@@ -22,14 +25,14 @@ class PolyphaseStage {
   std::uint64_t LastInputFor(std::uint64_t n) const;
 
   // The first outputLength outputs; input beyond either end counts as 0.
-  std::vector<double> Run(std::span<const double> input, std::size_t outputLength);
+  std::vector<float> Run(std::span<const float> input, std::size_t outputLength);
 
  private:
-  const std::vector<double>& Taps(std::uint64_t phase);
+  const std::vector<float>& Taps(std::uint64_t phase);
 
   std::uint64_t up_;    // outputs per period
   std::uint64_t down_;  // input samples per period
   KaiserLowPass kernel_;
   std::size_t tapCount_;  // 2 * half width, rounded up to whole lanes
-  std::vector<std::vector<double>> phases_;
+  std::vector<std::vector<float>> phases_;
 };

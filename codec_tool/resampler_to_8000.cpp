@@ -37,16 +37,16 @@ std::uint64_t ResamplerTo8000::InputNeededFor(std::uint64_t outputLength) const 
   return last + 1;
 }
 
-std::vector<double> ResamplerTo8000::Run(std::span<const double> input, std::size_t outputLength) {
+std::vector<float> ResamplerTo8000::Run(std::span<const float> input, std::size_t outputLength) {
   if (!first_ && !second_) {
-    std::vector<double> output(outputLength, 0.0);
+    std::vector<float> output(outputLength, 0.0f);
     std::copy_n(input.begin(), std::min(input.size(), outputLength), output.begin());
     return output;
   }
   if (!second_) return first_->Run(input, outputLength);
   if (!first_) return second_->Run(input, outputLength);
   const auto intermediateLength = outputLength == 0 ? 0 : second_->LastInputFor(outputLength - 1) + 1;
-  const std::vector<double> intermediate = first_->Run(input, static_cast<std::size_t>(intermediateLength));
+  const std::vector<float> intermediate = first_->Run(input, static_cast<std::size_t>(intermediateLength));
   return second_->Run(intermediate, outputLength);
 }
 

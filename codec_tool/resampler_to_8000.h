@@ -29,7 +29,7 @@ class ResamplerTo8000 {
 
   // The first outputLength samples at 8000 Hz of input (at the input rate;
   // samples beyond its ends count as 0).
-  std::vector<double> Run(std::span<const double> input, std::size_t outputLength);
+  std::vector<float> Run(std::span<const float> input, std::size_t outputLength);
 
  private:
   std::optional<PolyphaseStage> first_;

@@ -21,7 +21,7 @@ struct SampleDecoder {
   SampleType type;
   bool beyondFullScale = false;
 
-  // One sample in units of the 16-bit scale.
+  // One sample in units of the 16-bit scale, exact in double precision.
   double operator()(const std::uint8_t* bytes) {
     switch (type) {
       case SampleType::kUnsigned8:
@@ -79,11 +79,12 @@ bool ReadMono(std::FILE* file, std::uint64_t position, const SampleLayout& layou
 
 // Rounds to nearest (halves away from zero) into 16-bit little-endian
 // samples, limiting to the 16-bit range; true when something was limited.
-bool ToSixteenBits(const std::vector<double>& samples, std::vector<std::uint8_t>& bytes) {
+template <typename Sample>
+bool ToSixteenBits(const std::vector<Sample>& samples, std::vector<std::uint8_t>& bytes) {
   bool limited = false;
   bytes.resize(samples.size() * 2);
   for (std::size_t i = 0; i < samples.size(); ++i) {
-    double value = std::round(samples[i]);
+    double value = std::round(static_cast<double>(samples[i]));
     if (value > 32767.0 || value < -32768.0) {
       limited = true;
       value = value > 0.0 ? 32767.0 : -32768.0;
@@ -148,11 +149,17 @@ int ReadConvertedWaveFile(const std::string& name, std::size_t maxBytes, Convert
     message = MessageFor("Error reading data in file %s\n", name);
     return 0;
   }
-  const std::vector<double> converted = resampler.Run(mono, static_cast<std::size_t>(convertedKept));
-  std::vector<double>().swap(mono);
-
   ConvertedWave result;
-  const bool limited = ToSixteenBits(converted, result.samples);
+  bool limited = false;
+  if (layout->samplesPerSecond == kCodecRate) {
+    // Nothing to filter: the average itself is rounded, exactly.
+    mono.resize(static_cast<std::size_t>(convertedKept));
+    limited = ToSixteenBits(mono, result.samples);
+  } else {
+    const std::vector<float> samples(mono.begin(), mono.end());
+    std::vector<double>().swap(mono);
+    limited = ToSixteenBits(resampler.Run(samples, static_cast<std::size_t>(convertedKept)), result.samples);
+  }
   result.limited = limited || decode.beyondFullScale;
   result.convertedSize = static_cast<std::uint32_t>(std::min<std::uint64_t>(2 * convertedTotal, kLargestEvenCount));
   result.convertedFrom = DescribeFormat(parsed);
