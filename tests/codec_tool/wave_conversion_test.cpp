@@ -193,6 +193,42 @@ TEST_F(WaveConversionTest, ConvertsEveryPcmLayoutToTheReference) {
   }
 }
 
+// Noise from a fixed generator, in whole numbers, so that the input is the
+// same on every build; the converted samples must then be the same bits on
+// every build too (the Windows tests check the same hashes).
+TEST_F(WaveConversionTest, GivesTheSameBitsOnEveryBuild) {
+  const struct {
+    std::uint32_t rate;
+    int channels;
+    Type type;
+    std::uint64_t hash;
+  } cases[] = {
+      {6000, 1, Type::kS16, 0xf93064fddc383313},   {11025, 2, Type::kS16, 0x831ff33488c877c8},
+      {44100, 2, Type::kS24, 0xa0b7dcb855902211},  {44101, 1, Type::kS16, 0x0c0dfb7f6607be4e},
+      {48000, 1, Type::kF32, 0xe4e72894da2c31af},  {192000, 2, Type::kF32, 0xda995b4e30acd0e6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rate);
+    std::uint32_t state = 12345;
+    WaveBytes data;
+    for (std::uint32_t i = 0; i < c.rate / 5 * static_cast<std::uint32_t>(c.channels); ++i) {
+      state = state * 1664525u + 1013904223u;
+      const int value = static_cast<int>(state >> 17) - 16384;  // -16384 to 16383
+      PutSample(data, c.type, value / 32768.0);
+    }
+    WaveBytes body;
+    body.Chunk("fmt ", WaveBytes::AnyFormat(c.type == Type::kF32 ? 3 : 1, static_cast<std::uint16_t>(c.channels),
+                                            c.rate, Bits(c.type)))
+        .Chunk("data", data.bytes);
+    ConvertedWave wave;
+    std::string message;
+    ASSERT_EQ(Convert(WaveBytes::Riff(body), wave, message), 1) << message;
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (std::uint8_t byte : wave.samples) hash = (hash ^ byte) * 1099511628211ull;
+    EXPECT_EQ(hash, c.hash) << std::hex << hash;
+  }
+}
+
 TEST_F(WaveConversionTest, StereoChannelsThatCancelGiveSilence) {
   WaveBytes data;
   for (int i = 0; i < 44100 / 2; ++i) {
