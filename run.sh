@@ -5,11 +5,12 @@
 #   ./run.sh build   build every target and install the programs into dist/
 #   ./run.sh package build, then make the release archive of dist/windows
 #                    with the user guide (dist/quillmend-<version>-windows.zip)
-#   ./run.sh bench [codec|strings|batch|all]
+#   ./run.sh bench [codec|strings|batch|convert|all]
 #                    measure: the speech codec beside reference codecs (the
-#                    default), the string file conversions, or a batch of
+#                    default), the string file conversions, a batch of
 #                    clips through quillmend compress natively and through
-#                    quillmend.exe's window and command line under Wine
+#                    quillmend.exe's window and command line under Wine, or
+#                    Voxpak's conversion of any PCM wave beside the codec and sox
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
@@ -109,13 +110,21 @@ run_batch_bench() {
   bash bench/batch_bench.sh build/windows corpus/eval/fr_f_armelle
 }
 
+run_convert_bench() {
+  ensure_packages "${build_packages[@]}" "${speech_packages[@]}"
+  cmake --preset native >/dev/null
+  cmake --build --preset native -j "$jobs" --target conversion_bench
+  build/native/bin/conversion_bench /usr/share/codec2/raw/speech_orig_16k.wav build/native/bench/conversion
+}
+
 run_bench() {
   case "${1:-codec}" in
     codec) run_codec_bench ;;
     strings) run_strings_bench ;;
     batch) run_batch_bench ;;
-    all) run_codec_bench; run_strings_bench; run_batch_bench ;;
-    *) echo "usage: $0 bench [codec|strings|batch|all]" >&2; exit 2 ;;
+    convert) run_convert_bench ;;
+    all) run_codec_bench; run_strings_bench; run_batch_bench; run_convert_bench ;;
+    *) echo "usage: $0 bench [codec|strings|batch|convert|all]" >&2; exit 2 ;;
   esac
 }
 
@@ -125,5 +134,5 @@ case "${1:-}" in
   package) build_all; install_dist; echo "Archive: $(bash tools/package.sh dist/windows dist)" ;;
   demo) build_all; install_dist; bash tools/demo.sh "$root" ;;
   bench) run_bench "${2:-codec}" ;;
-  *) echo "usage: $0 demo|test|build|package|bench [codec|strings|batch|all]" >&2; exit 2 ;;
+  *) echo "usage: $0 demo|test|build|package|bench [codec|strings|batch|convert|all]" >&2; exit 2 ;;
 esac

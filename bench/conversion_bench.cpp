@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "cpu_time.h"
+#include "polyphase_stage.h"
 #include "resampler_to_8000.h"
 #include "speech_codec.h"
 #include "wave_conversion.h"
@@ -150,6 +151,14 @@ double DifferenceDb(const std::vector<double>& ours, const std::vector<double>& 
   return 10.0 * std::log10(difference / signal);
 }
 
+// The part of 8000 Hz samples below 3300 Hz, where both filters are flat.
+std::vector<double> BelowThreeKilohertz(const std::vector<double>& samples) {
+  PolyphaseStage lowPass(8000, 8000, 3300.0, 3500.0);
+  const std::vector<float> input(samples.begin(), samples.end());
+  const std::vector<float> output = lowPass.Run(input, input.size());
+  return {output.begin(), output.end()};
+}
+
 struct TimedFormat {
   const char* name;
   std::uint32_t rate;
@@ -246,8 +255,10 @@ int main(int argc, char** argv) {
   for (std::uint32_t rate : {16000u, 44100u, 48000u}) {
     Sox(speech.string() + " -t f32 -r " + std::to_string(rate) + " " + (work / "speech.f32").string() + " rate -v");
     const std::vector<double> input = ReadFloats(work / "speech.f32");
-    std::printf("  %-6u Hz: difference %6.1f dB below the speech\n", rate,
-                -DifferenceDb(Ours(input, rate), BySox(input, rate, work)));
+    const std::vector<double> ours = Ours(input, rate);
+    const std::vector<double> sox = BySox(input, rate, work);
+    std::printf("  %-6u Hz: difference %6.1f dB below the speech; below 3300 Hz %6.1f dB\n", rate,
+                -DifferenceDb(ours, sox), -DifferenceDb(BelowThreeKilohertz(ours), BelowThreeKilohertz(sox)));
   }
   return 0;
 }
