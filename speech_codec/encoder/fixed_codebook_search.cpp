@@ -49,16 +49,11 @@ constexpr int kLanes = 4;
 constexpr int kRowLanes = L / kLanes;  // 10
 static_assert(kTrackStart[1] % kLanes == 0 && kTrackStart[2] % kLanes == 0 && kTrackStart[3] % kLanes == 0);
 
-// Lane by lane x > y ? x : y, and x < y ? x : y: y wherever either is NaN.
-// Written as selects, a maximum and a minimum of the same two vectors share
-// one comparison and become two blends, so the instructions are named.
-#if defined(__SSE__)
-Float4 Max(Float4 x, Float4 y) { return __builtin_ia32_maxps(x, y); }
-Float4 Min(Float4 x, Float4 y) { return __builtin_ia32_minps(x, y); }
-#else
-Float4 Max(Float4 x, Float4 y) { return x > y ? x : y; }
-Float4 Min(Float4 x, Float4 y) { return x < y ? x : y; }
-#endif
+// Lane by lane, the bits of whichever of a and b that taken, which holds
+// one of the two in every lane, does not.
+Float4 OtherOf(Float4 a, Float4 b, Float4 taken) {
+  return reinterpret_cast<Float4>(reinterpret_cast<Int4>(a) ^ reinterpret_cast<Int4>(b) ^ reinterpret_cast<Int4>(taken));
+}
 
 // The three highest values in each lane of a stream of vectors, highest
 // first, with repeats; -inf while a lane has seen fewer. NaN lanes pass
@@ -67,11 +62,17 @@ Float4 Min(Float4 x, Float4 y) { return x < y ? x : y; }
 struct HighestThree {
   Float4 first, second, third;
   explicit HighestThree(Float4 below) : first(below), second(below), third(below) {}
+  // Each place keeps the higher of itself and what comes down to it, and
+  // passes the other on: the one of the two that the maximum did not take,
+  // found by XOR instead of a second comparison, so that the maximum stays
+  // one instruction.
   void Take(Float4 value) {
-    const Float4 carry = Min(first, value);
-    first = Max(value, first);
-    const Float4 next_carry = Min(second, carry);
-    second = Max(carry, second);
+    const Float4 raised = Max(value, first);
+    const Float4 carry = OtherOf(value, first, raised);
+    first = raised;
+    const Float4 raised_second = Max(carry, second);
+    const Float4 next_carry = OtherOf(carry, second, raised_second);
+    second = raised_second;
     third = Max(next_carry, third);
   }
   void Take(const HighestThree& other) {
@@ -90,11 +91,7 @@ struct HighestThree {
   }
 };
 
-// Bit 4 v + l set when lane l of mask v is: the lanes of four comparisons
-// folded into one word.
-unsigned GroupBits(Int4 mask0, Int4 mask1, Int4 mask2, Int4 mask3) {
-  return LaneBits(mask0) | LaneBits(mask1) << 4 | LaneBits(mask2) << 8 | LaneBits(mask3) << 12;
-}
+// The comparisons whose lanes are gathered into one 16-bit group of bits.
 constexpr int kGroupVectors = 4;
 
 // Turning a float's sign bit is what multiplying it by -1 does to every
@@ -283,9 +280,9 @@ std::array<Candidate, kKeptPairs> BestPairs(const SearchTerms& terms) {
     #pragma GCC unroll 16
     for (int group = 0; group < 4; ++group) {
       const Float4* lanes = score + 16 * w + kGroupVectors * group;
-      bits |= std::uint64_t{GroupBits(lanes[0] >= threshold, lanes[1] >= threshold, lanes[2] >= threshold,
-                                      lanes[3] >= threshold)}
-              << (16 * group);
+      const Int4 at_least[kGroupVectors] = {lanes[0] >= threshold, lanes[1] >= threshold, lanes[2] >= threshold,
+                                            lanes[3] >= threshold};
+      bits |= std::uint64_t{LaneBits(at_least)} << (16 * group);
     }
     at_least_third[w] = bits;
   }
@@ -374,7 +371,7 @@ void CompletePair(const SearchTerms& terms, const Candidate& pair, Candidate& be
     if (!AnyLane(beaten)) continue;
     // The first candidate that beats the best so far takes its place; the
     // ones after it are compared with the new best.
-    const int first = std::countr_zero(GroupBits(beats[0], beats[1], beats[2], beats[3]));
+    const int first = std::countr_zero(LaneBits(beats));
     for (int id = first; id < kVectorsD * kLanes; ++id) {
       const float candidate_correlation = correlation[id / kLanes][id % kLanes];
       const float candidate_energy = energy[id / kLanes][id % kLanes];

@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstring>
 #include <limits>
-#include <xmmintrin.h>
 
 #include "common/float_lanes.h"
 #include "common/portable_math.h"
@@ -97,8 +96,11 @@ int NearestInHalf(const Codebook& codebook, int first, const float* target,
     Float4 sum[kBlockVectors];
     BlockErrors<kLsfLowSplit>(codebook, first, target_lanes, weight_lanes, v, sum);
     for (std::size_t k = 0; k < kBlockVectors; ++k) {
-      const Int4 better = sum[k] < least;
-      least = _mm_min_ps(sum[k], least);  // sum[k] where better, else least
+      // The new least is a plain minimum; comparing it with the old one
+      // tells where it changed, so that the minimum needs no select.
+      const Float4 new_least = Min(sum[k], least);
+      const Int4 better = new_least < least;
+      least = new_least;
       entry = better ? entries : entry;
       entries += 4;
     }
@@ -160,8 +162,9 @@ void LsfQuantiser::Quantise(const LsfVector& target, const LsfVector& weights, F
     Float4 sum[kBlockVectors];
     BlockErrors<kLpcOrder>(stage1_, 0, target_lanes, weight_lanes, v, sum);
     const Float4 bound = list.Last();
-    unsigned below = 0;
-    for (std::size_t k = 0; k < kBlockVectors; ++k) below |= LaneBits(sum[k] < bound) << (4 * k);
+    Int4 below_bound[kBlockVectors];
+    for (std::size_t k = 0; k < kBlockVectors; ++k) below_bound[k] = sum[k] < bound;
+    unsigned below = LaneBits(below_bound);
     if (below == 0) continue;
     float errors[4 * kBlockVectors];
     std::memcpy(errors, sum, sizeof errors);

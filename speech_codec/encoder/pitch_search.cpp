@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <xmmintrin.h>
 
 #include "common/adaptive_codebook.h"
 #include "common/codec_layout.h"
@@ -35,7 +34,7 @@ constexpr int kOpenLoopVectors = (kOpenLoopLags + 3) / 4;
 // correctly rounded square root and quotient of each lane.
 Float4 Normalise(Float4 correlation, Float4 energy) {
   // max(1, energy) is energy unless energy < 1, as std::max(energy, 1.0f).
-  return correlation / _mm_sqrt_ps(_mm_max_ps(Broadcast(1.0f), energy));
+  return correlation / SquareRoot(Max(Broadcast(1.0f), energy));
 }
 
 // The speech of one estimate from kMaxPitchLag samples back, and the
