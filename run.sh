@@ -22,6 +22,8 @@ wine_packages=(wine wine32:i386 xvfb xauth fonts-wine imagemagick)
 speech_packages=(asterisk-core-sounds-en-wav asterisk-core-sounds-es-wav asterisk-prompt-es-co
                  asterisk-prompt-fr-armelle asterisk-prompt-it-menardi-wav codec2-examples sox)
 bench_packages=(pkg-config libbcg729-dev libspeex-dev libopus-dev libcodec2-dev)
+# The 64-bit Arm build that the tests compare with, run under qemu-user.
+aarch64_packages=(g++-aarch64-linux-gnu qemu-user)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -49,10 +51,15 @@ ensure_packages() {
 
 jobs=$(nproc 2>/dev/null || echo 2)
 
+# The aarch64 build tree that the native tests compare with; the tests set it
+# once they have built it.
+aarch64_build_dir=
+
 build_preset() {
-  # The native tests compare their results with the Windows build's.
+  # The native tests compare their results with the Windows build's, and
+  # with the aarch64 build's when there is one.
   local extra=()
-  [ "$1" = native ] && extra=(-DWINDOWS_BUILD_DIR="$root/build/windows")
+  [ "$1" = native ] && extra=(-DWINDOWS_BUILD_DIR="$root/build/windows" -DAARCH64_BUILD_DIR="$aarch64_build_dir")
   cmake --preset "$1" "${extra[@]}" >/dev/null
   cmake --build --preset "$1" -j "$jobs"
 }
@@ -73,6 +80,10 @@ install_dist() {
 
 run_tests() {
   local status=0
+  ensure_packages "${build_packages[@]}" "${wine_packages[@]}" "${speech_packages[@]}" "${aarch64_packages[@]}"
+  # Only voxpak and its codec library for aarch64 (the preset's targets).
+  build_preset aarch64
+  aarch64_build_dir=$root/build/aarch64
   build_all
   build_preset sanitize
   for preset in native sanitize windows; do
