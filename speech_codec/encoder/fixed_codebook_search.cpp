@@ -64,8 +64,8 @@ struct HighestThree {
   explicit HighestThree(Float4 below) : first(below), second(below), third(below) {}
   // Each place keeps the higher of itself and what comes down to it, and
   // passes the other on: the one of the two that the maximum did not take,
-  // found by XOR instead of a second comparison, so that the maximum stays
-  // one instruction.
+  // found by XOR. A minimum would share the maximum's comparison and turn
+  // both into selects.
   void Take(Float4 value) {
     const Float4 raised = Max(value, first);
     const Float4 carry = OtherOf(value, first, raised);

@@ -96,8 +96,9 @@ int NearestInHalf(const Codebook& codebook, int first, const float* target,
     Float4 sum[kBlockVectors];
     BlockErrors<kLsfLowSplit>(codebook, first, target_lanes, weight_lanes, v, sum);
     for (std::size_t k = 0; k < kBlockVectors; ++k) {
-      // The new least is a plain minimum; comparing it with the old one
-      // tells where it changed, so that the minimum needs no select.
+      // Where the new least differs from the old one is where sum[k] was
+      // smaller: found by a comparison of its own, the minimum is not a
+      // select on a shared comparison and stays one instruction.
       const Float4 new_least = Min(sum[k], least);
       const Int4 better = new_least < least;
       least = new_least;
