@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Converts speech in many PCM formats with the native voxpak and with
-# voxpak.exe under Wine (voxpak -c --convert) and requires byte-identical
-# clip files: the resampler must give the same bits on every build.
-#   cross_build_conversion.sh <native voxpak> <windows bin folder> <wine-run.sh>
-#                             <wine-prefix.sh> <corpus folder> <work folder>
+# another build's voxpak and codec library, run through a runner command
+# (Wine, qemu-user), as voxpak -c --convert, and requires byte-identical
+# clip files and messages: the resampler must give the same bits on every
+# build.
+#   cross_build_conversion.sh <native voxpak> <corpus folder> <work folder>
+#                             <other voxpak> <other codec library> <runner> [runner arguments...]
 set -euo pipefail
-native=$1 windows_bin=$2 wine_run=$3 wine_prefix=$4 corpus=$5 work=$6
+native=$1 corpus=$2 work=$3 other=$4 other_library=$5
+shift 5
+runner=("$@")
 rm -rf "$work"
-mkdir -p "$work/native" "$work/windows"
-bash "$wine_prefix" "$work/prefix" >/dev/null
-cp "$windows_bin/voxpak.exe" "$windows_bin/ST80W.dll" "$work/windows/"
+mkdir -p "$work/native" "$work/other"
+cp "$other" "$other_library" "$work/other/"
 mapfile -t sources < <(find "$corpus" -name '*.wav' | LC_ALL=C sort | head -n 2)
 [ ${#sources[@]} -gt 0 ] || { echo "no wave files in $corpus" >&2; exit 1; }
 # rate, channels and sox's sample options of each format made.
@@ -23,16 +26,16 @@ for source in "${sources[@]}"; do
     name="${base}_${rate}_${channels}.wav"
     # A little gain, so that some peaks go past full scale and are limited.
     sox -V1 "$source" -r "$rate" -c "$channels" $options "$work/native/$name" gain 3 rate -v
-    cp "$work/native/$name" "$work/windows/$name"
+    cp "$work/native/$name" "$work/other/$name"
     names+=("$name")
   done
 done
 (cd "$work/native" && "$native" -c --convert "${names[@]}") 2>"$work/native.messages"
-(cd "$work/windows" && "$wine_run" "$work/prefix" ./voxpak.exe -c --convert "${names[@]}") 2>"$work/windows.messages"
+(cd "$work/other" && "${runner[@]}" "./$(basename "$other")" -c --convert "${names[@]}") 2>"$work/other.messages"
 status=0
 for name in "${names[@]}"; do
-  cmp "$work/native/${name%.wav}.lh" "$work/windows/${name%.wav}.lh" || status=1
+  cmp "$work/native/${name%.wav}.lh" "$work/other/${name%.wav}.lh" || status=1
 done
-tr -d '\r' <"$work/windows.messages" | cmp - "$work/native.messages" || status=1
+tr -d '\r' <"$work/other.messages" | cmp - "$work/native.messages" || status=1
 echo "compared ${#names[@]} converted clips: $([ $status -eq 0 ] && echo identical || echo DIFFERENT)"
 exit $status

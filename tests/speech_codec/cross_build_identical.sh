@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Compresses and expands the first files of a corpus with the native voxpak
-# and with another build's voxpak and codec library, run through a runner
+# Compresses and expands every file of a corpus with the native voxpak and
+# with another build's voxpak and codec library, run through a runner
 # command (Wine, qemu-user), and requires byte-identical clip files and
 # expanded waves.
-#   cross_build_identical.sh <native voxpak> <corpus folder> <count | all> <work folder>
+#   cross_build_identical.sh <native voxpak> <corpus folder> <work folder>
 #                            <other voxpak> <other codec library> <runner> [runner arguments...]
 set -euo pipefail
-native=$1 corpus=$2 count=$3 work=$4 other=$5 other_library=$6
-shift 6
+native=$1 corpus=$2 work=$3 other=$4 other_library=$5
+shift 5
 runner=("$@")
 program=./$(basename "$other")
 rm -rf "$work"
@@ -16,7 +16,6 @@ mkdir -p "$work/native/x" "$work/other/x"
 cp "$other" "$other_library" "$work/other/"
 cp "$other" "$other_library" "$work/other/x/"
 mapfile -t clips < <(find "$corpus" -name '*.wav' | LC_ALL=C sort)
-[ "$count" = all ] || clips=("${clips[@]:0:$count}")
 [ ${#clips[@]} -gt 0 ] || { echo "no wave files in $corpus" >&2; exit 1; }
 for clip in "${clips[@]}"; do
   cp "$clip" "$work/native/"
