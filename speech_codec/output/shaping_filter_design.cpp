@@ -15,20 +15,26 @@ constexpr double kGridStepHz = kOutputRate / 2.0 / kGridPoints;
 constexpr double kSynthesisBandHz = 3800.0;  // the resampler passes nothing above
 constexpr double kSynthesisRate = 8000.0;
 constexpr double kEnvelopeExpansion = 0.92;
-constexpr double kMaskOffsetDb = 18.0;
+constexpr double kMaskOffsetDb = 27.0;
 constexpr double kLowerSlopeDbPerBark = 27.0;  // masking of lower frequencies
 constexpr double kUpperSlopeDbPerBark = 12.0;  // masking of higher frequencies
 constexpr double kFullScaleSineDbSpl = 85.0;
 constexpr double kStepsPerUnit = 1.0 / 256.0;  // 8-bit steps per 16-bit unit
-// Below this mean square (in 16-bit units; a quarter of a step RMS) the
-// subframe is rounded plainly.
-constexpr double kShapingFloorPower = 64.0 * 64.0;
+// Below this mean square (in 16-bit units; half a step RMS) the subframe is
+// rounded plainly: so quiet that it masks almost nothing, shaping would only
+// add noise to the pauses around speech.
+constexpr double kShapingFloorPower = 128.0 * 128.0;
 constexpr double kMaxNoiseGainDb = 10.0;
 constexpr double kWhiteNoiseCorrection = 1e-3;
 // Noise in the speech band is also weighted against plain rounding's noise
 // in the same critical band, by this factor: without it the shaper would
 // trade the band's SNR for masking it barely needs.
-constexpr double kInBandWeight = 0.3;
+constexpr double kInBandWeight = 0.5;
+// Above this frequency the threshold in quiet is held at its value here. It
+// rises steeply towards 11 kHz, and followed there it would gather the noise
+// at the top of the band, which a listener still hears at a higher playback
+// level or through a brighter loudspeaker.
+constexpr double kQuietThresholdHeldAboveHz = 9000.0;
 
 constexpr double kLog2Of10 = 3.321928094887362;
 double DbToPower(double db) { return PortableExp2(db * kLog2Of10 / 10.0); }
@@ -102,7 +108,8 @@ struct Tables {
       for (int k = 0; k <= kShapingOrder; ++k) {
         output_cos[i][k] = Double4::Repeat(PortableCosine(2.0 * kPi * hz * k / kOutputRate));
       }
-      quiet_threshold[i] = Double4::Repeat(full_scale_power * DbToPower(ThresholdInQuietDb(hz) - kFullScaleSineDbSpl));
+      const double quiet_db = ThresholdInQuietDb(std::min(hz, kQuietThresholdHeldAboveHz));
+      quiet_threshold[i] = Double4::Repeat(full_scale_power * DbToPower(quiet_db - kFullScaleSineDbSpl));
       if (i < kSynthesisPoints) {
         // Plain rounding's white noise (1/12 step^2 over 11025 Hz) in the
         // critical band around hz (Zwicker's bandwidth).
