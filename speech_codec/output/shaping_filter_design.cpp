@@ -15,7 +15,7 @@ constexpr double kGridStepHz = kOutputRate / 2.0 / kGridPoints;
 constexpr double kSynthesisBandHz = 3800.0;  // the resampler passes nothing above
 constexpr double kSynthesisRate = 8000.0;
 constexpr double kEnvelopeExpansion = 0.92;
-constexpr double kMaskOffsetDb = 27.0;
+constexpr double kMaskOffsetDb = 28.0;
 constexpr double kLowerSlopeDbPerBark = 27.0;  // masking of lower frequencies
 constexpr double kUpperSlopeDbPerBark = 12.0;  // masking of higher frequencies
 constexpr double kFullScaleSineDbSpl = 85.0;
@@ -29,7 +29,7 @@ constexpr double kWhiteNoiseCorrection = 1e-3;
 // Noise in the speech band is also weighted against plain rounding's noise
 // in the same critical band, by this factor: without it the shaper would
 // trade the band's SNR for masking it barely needs.
-constexpr double kInBandWeight = 0.5;
+constexpr double kInBandWeight = 0.7;
 // Above this frequency the threshold in quiet is held at its value here. It
 // rises steeply towards 11 kHz, and followed there it would gather the noise
 // at the top of the band, which a listener still hears at a higher playback
