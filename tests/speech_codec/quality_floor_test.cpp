@@ -290,8 +290,11 @@ TEST(QualityFloor, SpeechKeepsItsWaveformAndEnvelope) {
 }
 
 // Frames that an earlier build coded from the first two seconds of the
-// speech-like signal, as a clip file holds them. Every table entry they
-// name must still decode to what it stood for when they were made.
+// speech-like signal (Encoder over testing::SpeechLikeSignal(100), 20
+// bytes a frame), as a clip file holds them. Every table entry they name
+// must still decode to what it stood for when they were made: the file is
+// made anew only by a change that means clips coded before it to play
+// differently.
 std::vector<std::uint8_t> StoredFrames() {
   std::ifstream file(STORED_FRAMES_PATH, std::ios::binary);
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(file), {});
