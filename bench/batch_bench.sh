@@ -3,12 +3,12 @@
 # with as many at once as the machine has processors, against voxpak.exe
 # alone, under Wine on a private X display, and prints the figures.
 #   bench/batch_bench.sh [windows build folder] [clip folder] [clips] [rounds]
-# Defaults: build/windows, corpus/eval (tools/make_corpus.sh makes it), 200, 3.
+# Defaults: build/windows, corpus/test (tools/make_corpus.sh makes it), 200, 3.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 build=$(realpath "${1:-build/windows}")
-clips=$(realpath "${2:-corpus/eval}")
+clips=$(realpath "${2:-corpus/test}")
 count=${3:-200}
 rounds=${4:-3}
 

@@ -1,6 +1,7 @@
 #include "corpus.h"
 
 #include <algorithm>
+#include <cmath>
 #include <system_error>
 
 #include "sample_rates.h"
@@ -42,7 +43,7 @@ CorpusLoad LoadCorpus(const std::filesystem::path& folder) {
   CorpusLoad load;
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
-    load.error = folder.string() + ": no such folder (tools/make_corpus.sh makes corpus/eval)";
+    load.error = folder.string() + ": no such folder (tools/make_corpus.sh makes corpus/tune and corpus/test)";
     return load;
   }
   // (voice, file), voices in name order and files in name order within each.
@@ -61,7 +62,7 @@ CorpusLoad LoadCorpus(const std::filesystem::path& folder) {
     return load;
   }
   if (paths.empty()) {
-    load.error = folder.string() + ": holds no .wav file (tools/make_corpus.sh makes corpus/eval)";
+    load.error = folder.string() + ": holds no .wav file (tools/make_corpus.sh makes corpus/tune and corpus/test)";
     return load;
   }
   // Name order, so that every run pools the files alike.
@@ -82,6 +83,18 @@ CorpusLoad LoadCorpus(const std::filesystem::path& folder) {
   }
   load.ok = true;
   return load;
+}
+
+Corpus AtLevel(const Corpus& corpus, double level_db) {
+  const double gain = std::pow(10.0, level_db / 20.0);
+  Corpus scaled = corpus;
+  for (CorpusFile& file : scaled.files) {
+    for (std::size_t n = 0; n < file.pcm.size(); ++n) {
+      file.pcm[n] = static_cast<std::int16_t>(std::lround(file.pcm[n] * gain));
+      file.speech[n] = file.pcm[n];
+    }
+  }
+  return scaled;
 }
 
 }  // namespace bench

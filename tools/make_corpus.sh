@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Makes the speech corpora of the codec from natural speech that Debian ships:
-#   corpus/train/             training corpus (quantiser tables are trained on it)
-#   corpus/eval/<voice>/      evaluation corpus, one folder per held-out speaker
-#   corpus/demo/sample.wav    a short clip from the evaluation side
-# The split is by speaker: no voice of the evaluation side is in training.
+#   corpus/train/             training voices (the quantiser tables are trained on them)
+#   corpus/tune/<voice>/      tuning voices, one folder per speaker: the codec's
+#                             design decisions are measured on these
+#   corpus/test/<voice>/      test voices, one folder per speaker: looked at only
+#                             for the final figures of a round of work
+#   corpus/demo/sample.wav    a short clip of a tuning voice
+# The split is by speaker: each voice is on one side only, so the tables are
+# never trained on a voice that decisions are made on, and neither training
+# nor decisions have heard the test voices.
 # All files are 8000 Hz 16-bit mono PCM wave files with the plain 44-byte
 # header. The same packages give the same files on every run: file lists
 # come from the packages' own file lists in C-locale order, and sox's
@@ -87,8 +92,8 @@ add_listed() {  # destination folder, name prefix, stride
 }
 
 out=$root/corpus
-rm -rf "$out/train" "$out/eval" "$out/demo"
-mkdir -p "$out/train" "$out/eval" "$out/demo"
+rm -rf "$out/train" "$out/eval" "$out/tune" "$out/test" "$out/demo"
+mkdir -p "$out/train" "$out/tune" "$out/test" "$out/demo"
 
 # Training: the American English and Mexican Spanish prompts (one female
 # speaker), the Colombian Spanish prompts (another female speaker) and the
@@ -99,24 +104,26 @@ package_files asterisk-prompt-es-co gsm | add_listed "$out/train" esco 1
 printf '%s\n' "$recordings"/wav/{big_dog,david4,forig,vk2tpm_004,vk5qi}.wav \
               "$recordings"/raw/{cq_ref,g3plx,kristoff}.raw | add_listed "$out/train" rec 1
 
-# Evaluation, one folder per speaker that training never hears: an Italian
-# and a French woman (a part of their prompts, to keep the bench quick), and
-# three English speakers of the recordings, two men and a woman. The
-# recordings not used at all hold one of these voices again (hts.raw holds
+# Tuning and test voices, one folder per speaker that training never hears.
+# The recordings not used at all hold one of these voices again (hts.raw holds
 # hts1 and hts2; hts1a and hts2a are parts of them), are coded rather than
 # natural speech (f2400, m2400, all) or are modem, tone or noisy radio
 # signals, or 16 kHz.
-package_files asterisk-prompt-it-menardi-wav wav | add_listed "$out/eval/it_f_menardi" it 10
-package_files asterisk-prompt-fr-armelle gsm | add_listed "$out/eval/fr_f_armelle" fr 6
-echo "$recordings/raw/hts1.raw" | add_listed "$out/eval/en_m_hts1" rec 1
-echo "$recordings/raw/hts2.raw" | add_listed "$out/eval/en_f_hts2" rec 1
-printf '%s\n' "$recordings"/wav/{mmt1,morig}.wav | add_listed "$out/eval/en_m_orig" rec 1
+# Tuning: an Italian woman (every fifth prompt) and two English speakers of
+# the recordings, a man and a woman.
+package_files asterisk-prompt-it-menardi-wav wav | add_listed "$out/tune/it_f_menardi" it 5
+echo "$recordings/raw/hts1.raw" | add_listed "$out/tune/en_m_hts1" rec 1
+echo "$recordings/raw/hts2.raw" | add_listed "$out/tune/en_f_hts2" rec 1
+# Test: a French woman (every sixth prompt) and an English man.
+package_files asterisk-prompt-fr-armelle gsm | add_listed "$out/test/fr_f_armelle" fr 6
+printf '%s\n' "$recordings"/wav/{mmt1,morig}.wav | add_listed "$out/test/en_m_orig" rec 1
 
-# The demo clip: the first three seconds of the evaluation's hts1 speaker.
+# The demo clip: the first three seconds of the tuning voice hts1.
 cp "$recordings/wav/hts1a.wav" "$out/demo/sample.wav"
 
 echo "$script_hash" > "$stamp"
 
 count() { find "$1" -name '*.wav' | wc -l; }
-echo "corpus: $(count "$out/train") training files; evaluation:$(for voice in "$out"/eval/*/; do
-  printf ' %s %s' "$(basename "$voice")" "$(count "$voice")"; done); demo clip corpus/demo/sample.wav"
+voices() { for voice in "$1"/*/; do printf ' %s %s' "$(basename "$voice")" "$(count "$voice")"; done; }
+echo "corpus: $(count "$out/train") training files; tuning:$(voices "$out/tune"); test:$(voices "$out/test");" \
+     "demo clip corpus/demo/sample.wav"
