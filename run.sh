@@ -5,12 +5,15 @@
 #   ./run.sh build   build every target and install the programs into dist/
 #   ./run.sh package build, then make the release archive of dist/windows
 #                    with the user guide (dist/quillmend-<version>-windows.zip)
-#   ./run.sh bench [codec|strings|batch|convert|all]
+#   ./run.sh bench [codec [tune|test]|strings|batch|convert|all]
 #                    measure: the speech codec beside reference codecs (the
-#                    default), the string file conversions, a batch of
-#                    clips through quillmend compress natively and through
-#                    quillmend.exe's window and command line under Wine, or
-#                    Voxpak's conversion of any PCM wave beside the codec and sox
+#                    default; on the tuning voices, or the test voices), the
+#                    string file conversions, a batch of clips through
+#                    quillmend compress natively and through quillmend.exe's
+#                    window and command line under Wine, or Voxpak's
+#                    conversion of any PCM wave beside the codec and sox.
+#                    CODEC_BENCH_LISTENER names a listener model program for
+#                    the codec bench.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$PWD
@@ -102,7 +105,7 @@ run_codec_bench() {
   ensure_corpus
   cmake --preset native >/dev/null
   cmake --build --preset native -j "$jobs" --target codec_bench
-  build/native/bin/codec_bench corpus/eval
+  build/native/bin/codec_bench "corpus/${1:-tune}"
 }
 
 run_strings_bench() {
@@ -117,8 +120,8 @@ run_batch_bench() {
   ensure_corpus
   build_preset windows >/dev/null
   cmake --preset native >/dev/null
-  bash bench/batch_cli_bench.sh build/native corpus/eval/fr_f_armelle
-  bash bench/batch_bench.sh build/windows corpus/eval/fr_f_armelle
+  bash bench/batch_cli_bench.sh build/native corpus/test/fr_f_armelle
+  bash bench/batch_bench.sh build/windows corpus/test/fr_f_armelle
 }
 
 run_convert_bench() {
@@ -130,12 +133,16 @@ run_convert_bench() {
 
 run_bench() {
   case "${1:-codec}" in
-    codec) run_codec_bench ;;
+    codec)
+      case "${2:-tune}" in
+        tune|test) run_codec_bench "${2:-tune}" ;;
+        *) echo "usage: $0 bench codec [tune|test]" >&2; exit 2 ;;
+      esac ;;
     strings) run_strings_bench ;;
     batch) run_batch_bench ;;
     convert) run_convert_bench ;;
     all) run_codec_bench; run_strings_bench; run_batch_bench; run_convert_bench ;;
-    *) echo "usage: $0 bench [codec|strings|batch|convert|all]" >&2; exit 2 ;;
+    *) echo "usage: $0 bench [codec [tune|test]|strings|batch|convert|all]" >&2; exit 2 ;;
   esac
 }
 
@@ -144,6 +151,6 @@ case "${1:-}" in
   test) run_tests ;;
   package) build_all; install_dist; echo "Archive: $(bash tools/package.sh dist/windows dist)" ;;
   demo) build_all; install_dist; bash tools/demo.sh "$root" ;;
-  bench) run_bench "${2:-codec}" ;;
-  *) echo "usage: $0 demo|test|build|package|bench [codec|strings|batch|convert|all]" >&2; exit 2 ;;
+  bench) run_bench "${2:-codec}" "${3:-}" ;;
+  *) echo "usage: $0 demo|test|build|package|bench [codec [tune|test]|strings|batch|convert|all]" >&2; exit 2 ;;
 esac

@@ -1,8 +1,13 @@
 // codec_bench: our speech codec beside the reference codecs over a corpus of
 // 8000 Hz speech: bit rate, quality scores and CPU time per second of audio.
-//   codec_bench [corpus folder, default corpus/eval] [--runs N, default 5] [--quick]
+//   codec_bench [corpus folder, default corpus/tune] [--runs N, default 5] [--quick]
+//               [--listener PROGRAM [--only-listener]]
 // --quick leaves out every codec but ours and G.729A, for a fast look while
-// working on our codec.
+// working on our codec. --listener (or the environment variable
+// CODEC_BENCH_LISTENER) names a listener model program (listener_model.h),
+// whose scores are printed after the bench's own; --only-listener prints
+// those alone.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -11,12 +16,14 @@
 #include <future>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "codec_run.h"
 #include "corpus.h"
 #include "cpu_time.h"
 #include "input_anchor.h"
+#include "listener_scores.h"
 #include "our_codec.h"
 #include "reference_codecs.h"
 #include "report.h"
@@ -28,15 +35,19 @@ namespace {
 using namespace bench;
 
 struct Options {
-  std::string corpus_folder = "corpus/eval";
+  std::string corpus_folder = "corpus/tune";
   int runs = 5;
   bool quick = false;
+  std::string listener;
+  bool only_listener = false;
 };
 
-constexpr const char* kUsage = "usage: codec_bench [corpus folder] [--runs N] [--quick]\n";
+constexpr const char* kUsage =
+    "usage: codec_bench [corpus folder] [--runs N] [--quick] [--listener PROGRAM [--only-listener]]\n";
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
   Options options;
+  if (const char* listener = std::getenv("CODEC_BENCH_LISTENER")) options.listener = listener;
   bool have_folder = false;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
@@ -47,6 +58,10 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       options.runs = static_cast<int>(runs);
     } else if (argument == "--quick") {
       options.quick = true;
+    } else if (argument == "--listener" && i + 1 < argc) {
+      options.listener = argv[++i];
+    } else if (argument == "--only-listener") {
+      options.only_listener = true;
     } else if (!argument.starts_with("-") && !have_folder) {
       options.corpus_folder = argument;
       have_folder = true;
@@ -54,6 +69,7 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       return std::nullopt;
     }
   }
+  if (options.only_listener && options.listener.empty()) return std::nullopt;
   return options;
 }
 
@@ -145,19 +161,6 @@ std::vector<ReportRow> ScoreAll(const std::vector<DecodedVariant>& decoded, cons
   return rows;
 }
 
-// The corpus at a lower recording level: every sample scaled and rounded.
-Corpus AtLevel(const Corpus& corpus, double level_db) {
-  const double gain = std::pow(10.0, level_db / 20.0);
-  Corpus scaled = corpus;
-  for (CorpusFile& file : scaled.files) {
-    for (std::size_t n = 0; n < file.pcm.size(); ++n) {
-      file.pcm[n] = static_cast<std::int16_t>(std::lround(file.pcm[n] * gain));
-      file.speech[n] = file.pcm[n];
-    }
-  }
-  return scaled;
-}
-
 // The noise-to-mask ratio of every row at the quieter input levels, each
 // level coded afresh by every codec; the delays are those found at the
 // input's own level.
@@ -222,6 +225,12 @@ void WriteOurSpectrogram(const Corpus& corpus, const std::vector<DecodedVariant>
   }
 }
 
+void PrintListenerFigures(const Options& options, const std::vector<Codec>& codecs, const Corpus& corpus) {
+  const int parallel = static_cast<int>(std::max(1u, std::thread::hardware_concurrency() / 2));
+  const std::vector<ListeningRow> rows = ScoreByListener(codecs, corpus, ListenerModel(options.listener), parallel);
+  PrintListenerReport(options.listener, rows, corpus);
+}
+
 int Run(const Options& options) {
   CorpusLoad load = LoadCorpus(options.corpus_folder);
   if (!load.ok) {
@@ -230,6 +239,10 @@ int Run(const Options& options) {
   }
   const Corpus& corpus = load.corpus;
   const std::vector<Codec> codecs = MakeCodecs(options.quick);
+  if (options.only_listener) {
+    PrintListenerFigures(options, codecs, corpus);
+    return 0;
+  }
   std::vector<EncodedCorpus> encoded;
   std::vector<DecodedVariant> decoded = DecodeForScoring(codecs, corpus, encoded);
   TimeCodecs(codecs, corpus, encoded, options.runs, decoded);
@@ -249,6 +262,7 @@ int Run(const Options& options) {
                              .runs = options.runs},
               rows, silence);
   WriteOurSpectrogram(corpus, decoded, reference);
+  if (!options.listener.empty()) PrintListenerFigures(options, codecs, corpus);
   return 0;
 }
 

@@ -1,5 +1,5 @@
-// The evaluation corpus: 8000 Hz 16-bit mono .wav files, one voice (a
-// held-out speaker) per subfolder of the corpus folder; files that lie in
+// A corpus of voices (corpus/tune or corpus/test): 8000 Hz 16-bit mono .wav
+// files, one voice (a speaker) per subfolder of the corpus folder; files that lie in
 // the folder itself form the voice "all". Voices and files are in name order.
 #pragma once
 
@@ -33,5 +33,8 @@ struct CorpusLoad {
 // subfolder), holds a file that is not in the corpus format, or holds no
 // sample at all.
 CorpusLoad LoadCorpus(const std::filesystem::path& folder);
+
+// The corpus at another recording level: every sample scaled and rounded.
+Corpus AtLevel(const Corpus& corpus, double level_db);
 
 }  // namespace bench

@@ -8,14 +8,8 @@
 namespace bench {
 namespace {
 
-// The filter's design: what passes, where the stopband starts, and
-// how far down it is.
-struct FilterDesign {
-  double passband_edge_hz = 3800.0;
-  double stopband_edge_hz = 4000.0;
-  double attenuation_db = 90.0;
-};
-constexpr FilterDesign kFilter;
+// How far down the stopband is.
+constexpr double kAttenuationDb = 90.0;
 
 // The Kaiser window at ratio (-1..1 across the window) for shape beta; the
 // Bessel function I0 is summed as its power series.
@@ -41,7 +35,7 @@ double Sinc(double x) {
 
 }  // namespace
 
-Resampler::Resampler(int input_rate, int output_rate, double shift_seconds) {
+Resampler::Resampler(int input_rate, int output_rate, double shift_seconds, PassBand band) {
   if (input_rate <= 0 || output_rate <= 0) throw std::invalid_argument("sample rates must be positive");
   const int divisor = std::gcd(input_rate, output_rate);
   input_step_ = input_rate / divisor;
@@ -49,12 +43,12 @@ Resampler::Resampler(int input_rate, int output_rate, double shift_seconds) {
 
   // Kaiser's design formulas give the window's shape and length for the
   // attenuation and the transition band, measured at the input rate.
-  const double beta = 0.1102 * (kFilter.attenuation_db - 8.7);
-  const double transition = 2.0 * std::numbers::pi * (kFilter.stopband_edge_hz - kFilter.passband_edge_hz) / input_rate;
-  const double length = (kFilter.attenuation_db - 8.0) / (2.285 * transition);
+  const double beta = 0.1102 * (kAttenuationDb - 8.7);
+  const double transition = 2.0 * std::numbers::pi * (band.stopband_edge_hz - band.passband_edge_hz) / input_rate;
+  const double length = (kAttenuationDb - 8.0) / (2.285 * transition);
   const long half_width = static_cast<long>(std::ceil(length / 2.0));
   // Cycles per input sample, halfway through the transition band.
-  const double cutoff = (kFilter.passband_edge_hz + kFilter.stopband_edge_hz) / 2.0 / input_rate;
+  const double cutoff = (band.passband_edge_hz + band.stopband_edge_hz) / 2.0 / input_rate;
   const double shift_samples = shift_seconds * input_rate;
 
   phases_.resize(static_cast<std::size_t>(output_step_));

@@ -1,8 +1,9 @@
 // Band-limited resampling between two rates whose ratio is rational (here
-// 8000 and 22050 Hz), by a Kaiser-windowed sinc evaluated at every output
-// position. The filter passes 0 to 3800 Hz flat and is at least 90 dB down
-// from 4000 Hz, so that moving narrowband speech between the two rates costs
-// the scores nothing measurable and noise above 4 kHz cannot fold back.
+// 8000, 16000 and 22050 Hz), by a Kaiser-windowed sinc evaluated at every
+// output position. By default the filter passes 0 to 3800 Hz flat and is at
+// least 90 dB down from 4000 Hz, so that moving narrowband speech between the
+// rates costs the scores nothing measurable and noise above 4 kHz cannot fold
+// back; a wider band serves the 16000 Hz signals of wideband scoring.
 // The filter is centred on each output position: no delay is added.
 #pragma once
 
@@ -12,11 +13,19 @@
 
 namespace bench {
 
+// What the filter passes flat and where its stopband (90 dB down) starts.
+struct PassBand {
+  double passband_edge_hz;
+  double stopband_edge_hz;
+};
+inline constexpr PassBand kNarrowBand{3800.0, 4000.0};
+inline constexpr PassBand kWideBand{7600.0, 8000.0};
+
 class Resampler {
  public:
   // Output sample n is the input's band-limited value at time
   // n / output_rate + shift_seconds (input sample k lies at k / input_rate).
-  Resampler(int input_rate, int output_rate, double shift_seconds = 0.0);
+  Resampler(int input_rate, int output_rate, double shift_seconds = 0.0, PassBand band = kNarrowBand);
 
   // Samples beyond either end of input count as 0.
   std::vector<double> Run(std::span<const double> input, std::size_t output_length) const;
