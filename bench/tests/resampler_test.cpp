@@ -21,6 +21,7 @@ struct Conversion {
   int from;
   int to;
   double frequency;
+  PassBand band = kNarrowBand;
 };
 
 void PrintTo(const Conversion& c, std::ostream* out) {
@@ -33,7 +34,7 @@ class ResamplerPassband : public testing::TestWithParam<Conversion> {};
 TEST_P(ResamplerPassband, GivesTheSameToneAtTheNewRate) {
   const Conversion c = GetParam();
   const std::size_t length = 8000;
-  const Resampler resampler(c.from, c.to);
+  const Resampler resampler(c.from, c.to, 0.0, c.band);
   const std::vector<double> input = Sine(c.from, c.frequency, 10000.0, length);
   const std::size_t out_length = resampler.OutputLengthFor(length);
   const std::vector<double> output = resampler.Run(input, out_length);
@@ -46,7 +47,8 @@ INSTANTIATE_TEST_SUITE_P(Tones, ResamplerPassband,
                          testing::Values(Conversion{kSpeechRate, kOutputRate, 300.0},
                                          Conversion{kSpeechRate, kOutputRate, 3700.0},
                                          Conversion{kOutputRate, kSpeechRate, 1000.0},
-                                         Conversion{kOutputRate, kSpeechRate, 3750.0}),
+                                         Conversion{kOutputRate, kSpeechRate, 3750.0},
+                                         Conversion{kOutputRate, 16000, 7500.0, kWideBand}),
                          [](const testing::TestParamInfo<Conversion>& info) {
                            return "From" + std::to_string(info.param.from) + "To" + std::to_string(info.param.to) +
                                   "At" + std::to_string(static_cast<int>(info.param.frequency)) + "Hz";
@@ -58,6 +60,16 @@ TEST(Resampler, StopsWhatLiesAbove4kHzBeforeItFoldsBack) {
     const std::vector<double> input = Sine(kOutputRate, frequency, 10000.0, 44100);
     const std::vector<double> output = down.Run(input, 16000);
     EXPECT_LT(PowerDb(output, kMargin, 16000 - kMargin) - PowerDb(input, kMargin, 44100 - kMargin), -88.0)
+        << frequency << " Hz";
+  }
+}
+
+TEST(Resampler, WideBandStopsWhatLiesAbove8kHzBeforeItFoldsBack) {
+  const Resampler down(kOutputRate, 16000, 0.0, kWideBand);
+  for (double frequency : {8000.0, 9000.0, 11000.0}) {
+    const std::vector<double> input = Sine(kOutputRate, frequency, 10000.0, 44100);
+    const std::vector<double> output = down.Run(input, 32000);
+    EXPECT_LT(PowerDb(output, kMargin, 32000 - kMargin) - PowerDb(input, kMargin, 44100 - kMargin), -88.0)
         << frequency << " Hz";
   }
 }
