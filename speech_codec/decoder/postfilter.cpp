@@ -10,6 +10,8 @@ namespace {
 constexpr float kNumeratorGamma = 0.65f;
 constexpr float kDenominatorGamma = 0.75f;
 constexpr float kTiltGamma = 0.8f;
+constexpr float kLongTermGamma = 0.3f;
+constexpr float kVoicingThreshold = 0.5f;  // squared normalised correlation
 constexpr float kGainSmoothing = 0.9f;
 constexpr int kTiltResponseLength = 20;
 
@@ -42,6 +44,40 @@ std::array<float, kSubframes> TiltFactors(const std::array<LpcCoefficients, kSub
   return tilt;
 }
 
+// The long-term stage: residual[n] + g residual[n - T], scaled by 1 / (1 + g),
+// with T the whole lag next to the coded one that correlates best and g
+// from that correlation; in unvoiced subframes (normalised correlation
+// below the threshold) it passes the residual unchanged.
+// residual: in, the subframe, with kMaxPitchLag + 1 samples of history
+// before it; emphasised: out, the subframe.
+void EmphasisePitch(const float* residual, int pitch_lag, float* emphasised) {
+  constexpr int L = kSubframeSamples;
+  int best_lag = std::clamp(pitch_lag, kMinPitchLag, kMaxPitchLag);
+  float best_correlation = 0.0f, best_energy = 1.0f;
+  for (int lag = std::max(kMinPitchLag, pitch_lag - 1); lag <= std::min(kMaxPitchLag + 1, pitch_lag + 1); ++lag) {
+    float correlation = 0.0f, energy = 0.0f;
+    for (int n = 0; n < L; ++n) {
+      correlation += residual[n] * residual[n - lag];
+      energy += residual[n - lag] * residual[n - lag];
+    }
+    energy = std::max(energy, 1.0f);
+    if (correlation > 0.0f && correlation * correlation * best_energy > best_correlation * best_correlation * energy) {
+      best_correlation = correlation;
+      best_energy = energy;
+      best_lag = lag;
+    }
+  }
+  float current_energy = 1.0f;
+  for (int n = 0; n < L; ++n) current_energy += residual[n] * residual[n];
+  float gain = 0.0f;
+  if (best_correlation > 0.0f &&
+      best_correlation * best_correlation >= kVoicingThreshold * best_energy * current_energy) {
+    gain = kLongTermGamma * std::min(best_correlation / best_energy, 1.0f);
+  }
+  const float normalise = 1.0f / (1.0f + gain);
+  for (int n = 0; n < L; ++n) emphasised[n] = normalise * (residual[n] + gain * residual[n - best_lag]);
+}
+
 }  // namespace
 
 void Postfilter::StartFrame(const std::array<LpcCoefficients, kSubframes>& lpc) {
@@ -52,14 +88,18 @@ void Postfilter::StartFrame(const std::array<LpcCoefficients, kSubframes>& lpc) 
   tilt_ = TiltFactors(numerator_, denominator_);
 }
 
-void Postfilter::ProcessSubframe(int s, const float* synthesis, float* output) {
+void Postfilter::ProcessSubframe(int s, const float* synthesis, int pitch_lag, float* output) {
   constexpr int L = kSubframeSamples;
-  float residual[L];
+  std::copy(residual_history_.begin() + L, residual_history_.end(), residual_history_.begin());
+  float* residual = residual_history_.data() + kMaxPitchLag + 1;
   AnalysisFilter(numerator_[s], synthesis, residual, L, numerator_memory_, true);
+
+  float emphasised[L];
+  EmphasisePitch(residual, pitch_lag, emphasised);
 
   // Short-term stage.
   float shaped[L];
-  SynthesisFilter(denominator_[s], residual, shaped, L, denominator_memory_, true, 65536.0f);
+  SynthesisFilter(denominator_[s], emphasised, shaped, L, denominator_memory_, true, 65536.0f);
 
   // The filter states in locals while the loops run: output might alias
   // them for all the compiler knows, and it would store them every sample.

@@ -1,9 +1,8 @@
 // Postfilter: sharpens the decoded speech where coding noise is least
-// audible. A short-term stage A(z/gn)/A(z/gd) deepens the valleys between
-// the formants, a first-order stage undoes the spectral tilt that it adds,
-// and a gain control keeps the subframe's energy. There is no long-term
-// (pitch) stage: emphasising the harmonics measured worse on every score,
-// the noise-to-mask ratio included.
+// audible. A long-term stage deepens the valleys between the pitch
+// harmonics of voiced speech, a short-term stage A(z/gn)/A(z/gd) those
+// between the formants, a first-order stage undoes the spectral tilt that
+// the short-term stage adds, and a gain control keeps the subframe's energy.
 #pragma once
 
 #include <array>
@@ -18,14 +17,18 @@ class Postfilter {
   // alone (the short-term stage and its tilt compensation) is prepared for
   // the four subframes at once.
   void StartFrame(const std::array<LpcCoefficients, kSubframes>& lpc);
-  // in: 40 samples of the synthesis of subframe s of the frame started;
-  // out: 40 postfiltered samples.
-  void ProcessSubframe(int s, const float* synthesis, float* output);
+  // in: 40 samples of the synthesis of subframe s of the frame started and
+  // the subframe's coded pitch lag in whole samples; out: 40 postfiltered
+  // samples.
+  void ProcessSubframe(int s, const float* synthesis, int pitch_lag, float* output);
 
  private:
   std::array<LpcCoefficients, kSubframes> numerator_{}, denominator_{};
   std::array<float, kSubframes> tilt_{};
   FilterMemory numerator_memory_{}, denominator_memory_{};
+  // The short-term numerator's residual: the longest lag (and one more for
+  // the search around it) before the subframe, then the subframe.
+  std::array<float, kMaxPitchLag + 1 + kSubframeSamples> residual_history_{};
   float tilt_memory_ = 0.0f;
   float smoothed_gain_ = 1.0f;
 };
