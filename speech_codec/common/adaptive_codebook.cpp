@@ -36,22 +36,32 @@ const InterpolationTaps& Taps() {
   return taps;
 }
 
-}  // namespace
-
-void BuildAdaptiveVector(float* excitation, int lag_thirds, int length) {
+// Sample n of the output is the source at n - lag; with source == output a
+// lag shorter than length repeats what was just written.
+void Interpolate(const float* source, int lag_thirds, int length, float* output) {
   const int whole = lag_thirds / kLagResolution;
   const int phase = lag_thirds % kLagResolution;
   if (phase == 0) {
-    for (int n = 0; n < length; ++n) excitation[n] = excitation[n - whole];
+    for (int n = 0; n < length; ++n) output[n] = source[n - whole];
     return;
   }
   const auto& taps = Taps().taps[phase];
   for (int n = 0; n < length; ++n) {
-    const float* centre = excitation + n - whole;
+    const float* centre = source + n - whole;
     float sum = 0.0f;
     for (int i = 0; i < kTaps; ++i) sum += taps[i] * centre[(kLagInterpolationHalfTaps - 1) - i];
-    excitation[n] = sum;
+    output[n] = sum;
   }
+}
+
+}  // namespace
+
+void BuildAdaptiveVector(float* excitation, int lag_thirds, int length) {
+  Interpolate(excitation, lag_thirds, length, excitation);
+}
+
+void DelayByLag(const float* signal, int lag_thirds, int length, float* delayed) {
+  Interpolate(signal, lag_thirds, length, delayed);
 }
 
 }  // namespace speech_codec

@@ -9,4 +9,9 @@ namespace speech_codec {
 // excitation[-kExcitationHistory .. -1] must be valid.
 void BuildAdaptiveVector(float* excitation, int lag_thirds, int length);
 
+// Writes delayed[0 .. length) = signal[n - lag_thirds / 3], interpolated as
+// above, from a signal that is known throughout (nothing repeats).
+// signal[-(lag_thirds / 3 + kLagInterpolationHalfTaps) .. length) must be valid.
+void DelayByLag(const float* signal, int lag_thirds, int length, float* delayed);
+
 }  // namespace speech_codec

@@ -44,7 +44,7 @@ void DecoderCore::DecodeFrame(const FrameParameters& parameters, std::span<float
     SynthesiseLimited(lpc, excitation, synthesis, synthesis_memory_);
     float* out = output.data() + s * L;
     if (postfilter_enabled_) {
-      postfilter_.ProcessSubframe(s, synthesis, whole_lag, out);
+      postfilter_.ProcessSubframe(s, synthesis, lag_thirds, out);
     } else {
       std::copy(synthesis, synthesis + L, out);
     }

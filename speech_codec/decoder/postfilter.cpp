@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/adaptive_codebook.h"
 #include "common/float_lanes.h"
+#include "common/pitch_lag.h"
 
 namespace speech_codec {
 namespace {
@@ -45,26 +47,32 @@ std::array<float, kSubframes> TiltFactors(const std::array<LpcCoefficients, kSub
 }
 
 // The long-term stage: residual[n] + g residual[n - T], scaled by 1 / (1 + g),
-// with T the whole lag next to the coded one that correlates best and g
-// from that correlation; in unvoiced subframes (normalised correlation
-// below the threshold) it passes the residual unchanged.
-// residual: in, the subframe, with kMaxPitchLag + 1 samples of history
-// before it; emphasised: out, the subframe.
-void EmphasisePitch(const float* residual, int pitch_lag, float* emphasised) {
+// with T the lag within a sample of the coded one, in thirds of a sample,
+// that correlates best, and g from that correlation; in unvoiced subframes
+// (normalised correlation below the threshold) it passes the residual
+// unchanged. Thirds matter for high voices: half a sample off at a 250 Hz
+// pitch turns the harmonics near 3 kHz by a third of a cycle.
+// residual: in, the subframe, with kLongTermHistory samples before it;
+// emphasised: out, the subframe.
+void EmphasisePitch(const float* residual, int lag_thirds, float* emphasised) {
   constexpr int L = kSubframeSamples;
-  int best_lag = std::clamp(pitch_lag, kMinPitchLag, kMaxPitchLag);
+  float best_delayed[L] = {};
   float best_correlation = 0.0f, best_energy = 1.0f;
-  for (int lag = std::max(kMinPitchLag, pitch_lag - 1); lag <= std::min(kMaxPitchLag + 1, pitch_lag + 1); ++lag) {
+  const int first = std::max(kMinLagThirds, lag_thirds - kLagResolution);
+  const int last = std::min(kMaxLagThirds, lag_thirds + kLagResolution);
+  for (int candidate = first; candidate <= last; ++candidate) {
+    float delayed[L];
+    DelayByLag(residual, candidate, L, delayed);
     float correlation = 0.0f, energy = 0.0f;
     for (int n = 0; n < L; ++n) {
-      correlation += residual[n] * residual[n - lag];
-      energy += residual[n - lag] * residual[n - lag];
+      correlation += residual[n] * delayed[n];
+      energy += delayed[n] * delayed[n];
     }
     energy = std::max(energy, 1.0f);
     if (correlation > 0.0f && correlation * correlation * best_energy > best_correlation * best_correlation * energy) {
       best_correlation = correlation;
       best_energy = energy;
-      best_lag = lag;
+      std::copy(delayed, delayed + L, best_delayed);
     }
   }
   float current_energy = 1.0f;
@@ -75,7 +83,7 @@ void EmphasisePitch(const float* residual, int pitch_lag, float* emphasised) {
     gain = kLongTermGamma * std::min(best_correlation / best_energy, 1.0f);
   }
   const float normalise = 1.0f / (1.0f + gain);
-  for (int n = 0; n < L; ++n) emphasised[n] = normalise * (residual[n] + gain * residual[n - best_lag]);
+  for (int n = 0; n < L; ++n) emphasised[n] = normalise * (residual[n] + gain * best_delayed[n]);
 }
 
 }  // namespace
@@ -88,14 +96,14 @@ void Postfilter::StartFrame(const std::array<LpcCoefficients, kSubframes>& lpc) 
   tilt_ = TiltFactors(numerator_, denominator_);
 }
 
-void Postfilter::ProcessSubframe(int s, const float* synthesis, int pitch_lag, float* output) {
+void Postfilter::ProcessSubframe(int s, const float* synthesis, int lag_thirds, float* output) {
   constexpr int L = kSubframeSamples;
   std::copy(residual_history_.begin() + L, residual_history_.end(), residual_history_.begin());
-  float* residual = residual_history_.data() + kMaxPitchLag + 1;
+  float* residual = residual_history_.data() + kLongTermHistory;
   AnalysisFilter(numerator_[s], synthesis, residual, L, numerator_memory_, true);
 
   float emphasised[L];
-  EmphasisePitch(residual, pitch_lag, emphasised);
+  EmphasisePitch(residual, lag_thirds, emphasised);
 
   // Short-term stage.
   float shaped[L];

@@ -18,17 +18,21 @@ class Postfilter {
   // the four subframes at once.
   void StartFrame(const std::array<LpcCoefficients, kSubframes>& lpc);
   // in: 40 samples of the synthesis of subframe s of the frame started and
-  // the subframe's coded pitch lag in whole samples; out: 40 postfiltered
-  // samples.
-  void ProcessSubframe(int s, const float* synthesis, int pitch_lag, float* output);
+  // the subframe's coded pitch lag in thirds of a sample; out: 40
+  // postfiltered samples.
+  void ProcessSubframe(int s, const float* synthesis, int lag_thirds, float* output);
+
+  // Residual samples kept before the subframe: the longest lag searched and
+  // the reach of its interpolation.
+  static constexpr int kLongTermHistory = kMaxPitchLag + 1 + kLagInterpolationHalfTaps;
 
  private:
   std::array<LpcCoefficients, kSubframes> numerator_{}, denominator_{};
   std::array<float, kSubframes> tilt_{};
   FilterMemory numerator_memory_{}, denominator_memory_{};
-  // The short-term numerator's residual: the longest lag (and one more for
-  // the search around it) before the subframe, then the subframe.
-  std::array<float, kMaxPitchLag + 1 + kSubframeSamples> residual_history_{};
+  // The short-term numerator's residual: kLongTermHistory samples, then the
+  // subframe.
+  std::array<float, kLongTermHistory + kSubframeSamples> residual_history_{};
   float tilt_memory_ = 0.0f;
   float smoothed_gain_ = 1.0f;
 };
