@@ -163,6 +163,28 @@ void PrintComparison(const Corpus& corpus, const char* title,
   }
 }
 
+// Whether ours scores at or above theirs, narrowband and wideband at every
+// level, pooled and for every voice; prints the voices that fall short.
+void PrintTarget(const Corpus& corpus, const char* title, const ListeningRow* ours, const ListeningRow* theirs) {
+  if (ours == nullptr || theirs == nullptr) return;
+  std::printf("  %s:\n", title);
+  bool met = true;
+  const auto check = [&](const char* voice, const LevelBands& a, const LevelBands& b) {
+    for (std::size_t level = 0; level < a.size(); ++level) {
+      for (int band = 0; band < kBands; ++band) {
+        const double difference = a[level][band].Mean() - b[level][band].Mean();
+        if (difference >= 0.0) continue;
+        met = false;
+        std::printf("    %-14s %4.0f dB %s: %+.3f\n", voice, kListeningLevelsDb[level], band == 0 ? "nb" : "wb",
+                    difference);
+      }
+    }
+  };
+  check("all", ours->all, theirs->all);
+  for (const std::string& voice : corpus.Voices()) check(voice.c_str(), ours->by_voice.at(voice), theirs->by_voice.at(voice));
+  std::printf("    -> %s\n", met ? "met" : "NOT met");
+}
+
 }  // namespace
 
 void PrintListenerReport(const std::string& program, const std::vector<ListeningRow>& rows, const Corpus& corpus) {
@@ -184,6 +206,11 @@ void PrintListenerReport(const std::string& program, const std::vector<Listening
                   FindRow(rows, RowRole::kOursPipeline, nullptr), FindRow(rows, RowRole::kReferencePlain, "G.729A"));
   PrintComparison(corpus, "8-bit stage against plain rounding of the same synthesis",
                   FindRow(rows, RowRole::kOursPipeline, nullptr), FindRow(rows, RowRole::kOursPipelinePlain, nullptr));
+  std::printf("\nTargets by the listener model (where a voice or level falls short, by how much):\n");
+  PrintTarget(corpus, "pipeline at or above G.729A through plain 8-bit, every voice and level, nb and wb",
+              FindRow(rows, RowRole::kOursPipeline, nullptr), FindRow(rows, RowRole::kReferencePlain, "G.729A"));
+  PrintTarget(corpus, "core at or above G.729A, every voice and level, nb and wb",
+              FindRow(rows, RowRole::kOursCore, nullptr), FindRow(rows, RowRole::kReference, "G.729A"));
 }
 
 }  // namespace bench

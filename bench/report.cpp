@@ -13,6 +13,8 @@ namespace bench {
 namespace {
 
 constexpr const char* kG729a = "G.729A";
+// Our encode plus pipeline decode may take at most this share of G.729A's time.
+constexpr double kSpeedTarget = 0.8;
 
 std::string MachineDescription() {
   std::ifstream cpuinfo("/proc/cpuinfo");
@@ -138,48 +140,38 @@ void PrintTargets(const std::vector<ReportRow>& rows) {
     std::printf("  in-band scores of the 8-bit stage against plain rounding of the same synthesis:\n");
     Compare(*pipeline, *pipeline_plain, false);
   }
-  std::printf("  core at least as good as G.729A on every score (segSNR, LSD, loudness):\n");
-  bool core_met = Compare(*core, *g729a, false);
-  if (g729a_fair != nullptr && core_fair != nullptr) {
-    std::printf("    The high-pass filters cost segSNR against the plain input; both scored against the input\n"
-                "    through their own high-pass filters:\n");
-    core_met = Compare(*core_fair, *g729a_fair, false) && core_met;
-  } else if (g729a_fair != nullptr) {
-    std::printf("    G.729A's high-pass filters cost it segSNR against the plain input; scored against the input\n"
-                "    through those filters:\n");
-    core_met = Compare(*core, *g729a_fair, false) && core_met;
-  }
-  std::printf("    and on the noise-to-mask ratio of the 16-bit outputs, every level:\n");
-  core_met = NoLouderNoise(*core, *g729a) && core_met;
-  std::printf("    -> %s\n", Verdict(core_met));
-
-  if (core->by_voice.size() == g729a->by_voice.size() && !core->by_voice.empty()) {
-    std::printf("  core at least as good as G.729A's 16-bit output for every voice (segSNR, LSD, loudness, NMR):\n");
-    bool voices_met = true;
-    for (std::size_t v = 0; v < core->by_voice.size(); ++v) {
-      const VoiceFigures& a = core->by_voice[v];
-      const VoiceFigures& b = g729a->by_voice[v];
-      const bool met = a.scores.segmental_snr_db >= b.scores.segmental_snr_db &&
-                       a.scores.log_spectral_distortion_db <= b.scores.log_spectral_distortion_db &&
-                       a.scores.loudness_distortion_sone <= b.scores.loudness_distortion_sone &&
-                       a.nmr.speech_db <= b.nmr.speech_db + 0.05;
-      std::printf("    %-14s segSNR %+.2f dB, LSD %+.2f dB, loudness %+.3f sone, NMR %+.1f dB: %s\n", a.voice.c_str(),
-                  a.scores.segmental_snr_db - b.scores.segmental_snr_db,
-                  a.scores.log_spectral_distortion_db - b.scores.log_spectral_distortion_db,
-                  a.scores.loudness_distortion_sone - b.scores.loudness_distortion_sone, a.nmr.speech_db - b.nmr.speech_db,
-                  met ? "met" : "NOT met");
-      voices_met = voices_met && met;
-    }
-    std::printf("    -> %s\n", Verdict(voices_met));
-  }
-
   if (core->encode_ms_per_second && pipeline->decode_ms_per_second && g729a->encode_ms_per_second &&
       g729a->decode_ms_per_second) {
     const double ours = *core->encode_ms_per_second + *pipeline->decode_ms_per_second;
     const double theirs = *g729a->encode_ms_per_second + *g729a->decode_ms_per_second;
-    std::printf("  encode + decode (8-bit stage included) faster than G.729A's:\n");
+    std::printf("  encode + decode (8-bit stage included) at most %.0f%% of G.729A's CPU time:\n",
+                100.0 * kSpeedTarget);
     std::printf("    ours %.2f ms/s, G.729A %.2f ms/s (ours takes %.0f%% of its time)\n    -> %s\n", ours, theirs,
-                100.0 * ours / theirs, Verdict(ours < theirs));
+                100.0 * ours / theirs, Verdict(ours <= kSpeedTarget * theirs));
+  }
+
+  // These scores rank no codec: each answers a narrower question (see the
+  // legend), and each can be fooled by a change a listener would not hear
+  // as better (a level, a phase, a tilt). The listener model ranks.
+  std::printf("\nThe core against G.729A on the home-made scores (no verdict: codecs are ranked by the listener\n"
+              "model, --listener; these say where the two differ):\n");
+  Compare(*core, *g729a, false);
+  if (g729a_fair != nullptr && core_fair != nullptr) {
+    std::printf("  both scored against the input through their own high-pass filters:\n");
+    Compare(*core_fair, *g729a_fair, false);
+  }
+  std::printf("  noise-to-mask ratio of the 16-bit outputs, every level:\n");
+  NoLouderNoise(*core, *g729a);
+  if (core->by_voice.size() == g729a->by_voice.size() && !core->by_voice.empty()) {
+    std::printf("  per voice (ours minus G.729A):\n");
+    for (std::size_t v = 0; v < core->by_voice.size(); ++v) {
+      const VoiceFigures& a = core->by_voice[v];
+      const VoiceFigures& b = g729a->by_voice[v];
+      std::printf("    %-14s segSNR %+.2f dB, LSD %+.2f dB, loudness %+.3f sone, NMR %+.1f dB\n", a.voice.c_str(),
+                  a.scores.segmental_snr_db - b.scores.segmental_snr_db,
+                  a.scores.log_spectral_distortion_db - b.scores.log_spectral_distortion_db,
+                  a.scores.loudness_distortion_sone - b.scores.loudness_distortion_sone, a.nmr.speech_db - b.nmr.speech_db);
+    }
   }
 
   std::printf("  core against each reference as it is:\n");
@@ -248,7 +240,12 @@ void PrintLegend() {
       "            conversions are the bench's and are not timed\n"
       "  pipeline, plain rounding   our decoder and resampler with the 8-bit stage's shaping off\n"
       "  + plain 8-bit    the output resampled to 22050 Hz, rounded to the nearest unsigned 8-bit value\n"
-      "            (no dither, no shaping), and brought back to 8000 Hz\n",
+      "            (no dither, no shaping), and brought back to 8000 Hz\n"
+      "What each home-made score answers: delay and rate, what they say; segSNR, whether the waveform is\n"
+      "kept (raised by turning an output down, lowered by a phase turn nobody hears); LSD, how closely the\n"
+      "spectral envelope of speech frames is kept (it prefers no postfilter); loudness, whether a level or\n"
+      "band-energy change is there (level dominates it); hiss and NMR, whether and where noise is audible\n"
+      "(NMR is blind to linear distortion: a tilt or a low-pass scores well). None of them ranks codecs.\n",
       kSegmentalSnrFloorDb, kSegmentalSnrCeilingDb, kListeningLevelDbSpl, kHissBandStartHz / 1000.0,
       kFullScaleSineDbSpl);
 }
