@@ -3,12 +3,12 @@
 # run at a time and with its default number of runs at once, against
 # starting voxpak once per clip, and prints the figures.
 #   bench/batch_cli_bench.sh [native build folder] [clip folder] [clips] [rounds]
-# Defaults: build/native, corpus/eval, 200, 3.
+# Defaults: build/native, corpus/test, 200, 3.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 build=$(realpath "${1:-build/native}")
-clips=$(realpath "${2:-corpus/eval}")
+clips=$(realpath "${2:-corpus/test}")
 count=${3:-200}
 rounds=${4:-3}
 
