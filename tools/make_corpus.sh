@@ -97,13 +97,10 @@ mkdir -p "$out/train" "$out/tune" "$out/test" "$out/demo"
 
 # Training: the American English and Mexican Spanish prompts (one female
 # speaker), the Colombian Spanish prompts (another female speaker) and the
-# recordings of several English speakers, men and one woman. Only every
-# eighth prompt: with all of them the two prompt voices would be nearly all
-# of the training speech, and the tables would fit them at the cost of the
-# men's voices.
-package_files asterisk-core-sounds-en-wav wav | add_listed "$out/train" en 8
-package_files asterisk-core-sounds-es-wav wav | add_listed "$out/train" es 8
-package_files asterisk-prompt-es-co gsm | add_listed "$out/train" esco 8
+# recordings of several English speakers, men and one woman.
+package_files asterisk-core-sounds-en-wav wav | add_listed "$out/train" en 1
+package_files asterisk-core-sounds-es-wav wav | add_listed "$out/train" es 1
+package_files asterisk-prompt-es-co gsm | add_listed "$out/train" esco 1
 printf '%s\n' "$recordings"/wav/{big_dog,david4,forig,vk2tpm_004,vk5qi}.wav \
               "$recordings"/raw/{cq_ref,g3plx,kristoff}.raw | add_listed "$out/train" rec 1
 

@@ -3,13 +3,13 @@
 namespace speech_codec {
 namespace {
 
-// The bilinear transform of the analogue Butterworth high-pass at 120 Hz for
-// 8000 Hz: with K = tan(pi 120 / 8000), b0 = 1 / (1 + sqrt(2) K + K^2), the
+// The bilinear transform of the analogue Butterworth high-pass at 100 Hz for
+// 8000 Hz: with K = tan(pi 100 / 8000), b0 = 1 / (1 + sqrt(2) K + K^2), the
 // numerator b0 (1, -2, 1) and the denominator 1 + a1 z^-1 + a2 z^-2 with
 // a1 = 2 (K^2 - 1) b0 and a2 = (1 - sqrt(2) K + K^2) b0.
-constexpr float kB0 = 0.935526707f;
-constexpr float kA1 = -1.86689228f;
-constexpr float kA2 = 0.875214548f;
+constexpr float kB0 = 0.945976856f;
+constexpr float kA1 = -1.88903308f;
+constexpr float kA2 = 0.894874345f;
 
 // Far below one step of a 16-bit sample: an output this small is the tail of
 // the filter's ringing, flushed to zero so that a pause of digital silence

@@ -1,9 +1,7 @@
 // The encoder's input high-pass: a second-order Butterworth section at
-// 120 Hz. Below it a recording holds rumble, hum and DC more than speech;
+// 100 Hz. Below it a recording holds rumble, hum and DC more than speech;
 // left in, they pull the short-term predictor's fit towards the bottom of
 // the band and away from the formants, and the gains spend bits on them.
-// A telephone-band listener hears little of that band either way, so the
-// bits go where they are heard.
 #pragma once
 
 #include <span>

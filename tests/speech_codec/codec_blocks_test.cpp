@@ -103,7 +103,7 @@ TEST(LpcAnalysis, SilenceGivesAFlatFilter) {
 // The response of a tone through the filter, once it has settled, against
 // the Butterworth design it is written from.
 TEST(InputHighPass, FollowsItsButterworthDesignAndLeavesSilenceExact) {
-  const double k = std::tan(std::numbers::pi * 120.0 / 8000.0);
+  const double k = std::tan(std::numbers::pi * 100.0 / 8000.0);
   for (double hz : {20.0, 60.0, 100.0, 150.0, 300.0, 1000.0, 3500.0}) {
     InputHighPass filter;
     std::vector<float> tone(8000);
