@@ -34,11 +34,10 @@ using testing::Bytes;
 using testing::kExampleIndexFile;
 using testing::kExampleListing;
 using testing::kExampleStringFile;
+using testing::kOldIndex;
+using testing::kOldStrings;
 using testing::ScratchFolder;
 
-// The pair that stands before an import and must survive its failures.
-const std::string kOldStrings = "old strings";
-const std::string kOldIndex = Bytes({1, 0, 0, 0, 11, 0});
 
 class ConversionRuns : public ::testing::Test {
  protected:

@@ -13,4 +13,9 @@ inline const std::string kExampleIndexFile =
 inline const std::string kExampleStringFile = "YesNoAbort";
 inline const std::string kExampleListing = "0\tYes\r\n1\tNo\r\n4\tAbort\r\n";
 
+// A pair of one record that stands before an import, which must survive
+// the import's failures or be put back.
+inline const std::string kOldStrings = "old strings";
+inline const std::string kOldIndex = Bytes({1, 0, 0, 0, 11, 0});
+
 }  // namespace quillmend::testing

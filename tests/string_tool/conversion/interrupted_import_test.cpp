@@ -29,10 +29,10 @@ using testing::Bytes;
 using testing::kExampleIndexFile;
 using testing::kExampleListing;
 using testing::kExampleStringFile;
+using testing::kOldIndex;
+using testing::kOldStrings;
 using testing::ScratchFolder;
 
-const std::string kOldStrings = "old strings";
-const std::string kOldIndex = Bytes({1, 0, 0, 0, 11, 0});
 const std::string kOldListing = "0\told strings\r\n";
 constexpr int kStoppedStatus = 70;
 
