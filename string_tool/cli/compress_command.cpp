@@ -129,11 +129,12 @@ CommandOutcome CompressCommand(const std::vector<std::string>& wavePaths, const 
   for (const MissingClip& clip : findings.missing) {
     AppendLines(outcome.standardError, wavePaths[clip.runIndex] + ": " + clip.voxpakMessage);
   }
-  auto report = text::ReportOutcome::Written;
-  if (findings.HasReport() && !WriteReport(kReportFileName, ReportText(findings))) {
-    report = text::ReportOutcome::NotWritten;
-  }
-  AppendLines(outcome.standardOutput, text::Summary(findings, kReportFileName, report));
+  ReportWrite report{true, {}};
+  if (findings.HasReport()) report = WriteReport(kReportFileName, ReportText(findings));
+  AppendLines(outcome.standardOutput,
+              text::Summary(findings, kReportFileName,
+                            report.written ? text::ReportOutcome::Written : text::ReportOutcome::NotWritten,
+                            report.whyNot));
   const bool allConverted = findings.runsDone == planned->size() && findings.missing.empty();
   outcome.exitStatus = allConverted ? kAllConverted : kNotAllConverted;
   return outcome;

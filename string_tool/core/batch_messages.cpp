@@ -55,7 +55,7 @@ std::string FirstSummaryLine(const BatchFindings& findings) {
 }  // namespace
 
 std::string Summary(const BatchFindings& findings, const std::string& reportPath,
-                    ReportOutcome report) {
+                    ReportOutcome report, const std::string& whyNotWritten) {
   const std::size_t missing = findings.missing.size();
   std::string text = FirstSummaryLine(findings);
   if (!findings.notAttempted.empty()) {
@@ -81,7 +81,9 @@ std::string Summary(const BatchFindings& findings, const std::string& reportPath
     return text;
   }
   if (report == ReportOutcome::NotWritten) {
-    return text + "\r\n The report file " + reportPath + " could not be written.";
+    text += "\r\n The report file " + reportPath + " could not be written.";
+    if (!whyNotWritten.empty()) text += "\r\n " + whyNotWritten;
+    return text;
   }
   return text + (missing != 0 ? "\r\n Errors reported in file: " : "\r\n Reported in file: ") +
          reportPath;

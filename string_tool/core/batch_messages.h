@@ -38,9 +38,10 @@ std::string SelectionCut(std::size_t namesReceived);
 // was not found); then, each on a line of its own, how many files a cancel left
 // unattempted, which files were converted from which format (the first few
 // by name), how many clips were shortened, and where the report is or
-// that it could not be written (only when there is a report).
+// that it could not be written, with the reason on the next line when one is
+// known (only when there is a report).
 enum class ReportOutcome { Written, NotWritten };
 std::string Summary(const BatchFindings& findings, const std::string& reportPath,
-                    ReportOutcome report);
+                    ReportOutcome report, const std::string& whyNotWritten = "");
 
 }  // namespace quillmend::batch_messages

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "output_error.h"
 #include "output_file.h"
+#include "system_error.h"
 
 namespace quillmend {
 namespace {
@@ -35,14 +37,21 @@ std::string ReportText(const BatchFindings& findings) {
   return text;
 }
 
-bool WriteReport(const std::string& path, const std::string& text) {
+ReportWrite WriteReport(const std::string& path, const std::string& text) {
   // The report's name is the program's choice, not the user's: a link
   // there is not followed, and the report is not written.
   safe_output::OutputFile report(path, safe_output::OutputFile::AtALink::kRefuse);
-  if (report.Create() != safe_output::OutputFile::Status::kOpen) {
-    return false;
+  const auto status = report.Create();
+  if (status == safe_output::OutputFile::Status::kLinkAtTarget) {
+    return {false, "A symbolic link stands at its name, and the report is not written through links."};
   }
-  return std::fwrite(text.data(), 1, text.size(), report.stream()) == text.size() && report.Commit();
+  if (status != safe_output::OutputFile::Status::kOpen) {
+    return {false, SystemErrorText(CreationError(status, path))};
+  }
+  if (std::fwrite(text.data(), 1, text.size(), report.stream()) != text.size() || !report.Commit()) {
+    return {false, SystemErrorText(CommitError(path, LastSystemError()))};
+  }
+  return {true, {}};
 }
 
 }  // namespace quillmend

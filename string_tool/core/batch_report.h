@@ -20,10 +20,16 @@ inline constexpr const char* kReportFileName = "ParlConvErrors.txt";
 // is nothing to report.
 std::string ReportText(const BatchFindings& findings);
 
+// What became of a report: written, or why not, in the system's words where
+// the system gave a reason.
+struct ReportWrite {
+  bool written = false;
+  std::string whyNot;
+};
+
 // Creates or replaces the file with exactly the text, as every output is
-// written (whole or not at all); false when it could not be, in which case
-// the earlier file stays. A read-only report, and a link at its name, are
-// left as they are and give false.
-bool WriteReport(const std::string& path, const std::string& text);
+// written (whole or not at all); when it could not be, the earlier file
+// stays. A read-only report, and a link at its name, are left as they are.
+ReportWrite WriteReport(const std::string& path, const std::string& text);
 
 }  // namespace quillmend

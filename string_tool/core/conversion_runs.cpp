@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <optional>
 
-#include <sys/stat.h>
 
 #include "conversion_messages.h"
 #include "conversion_streams.h"
@@ -13,6 +12,7 @@
 #include "import_text_listing.h"
 #include "lent_stream.h"
 #include "memory_guard.h"
+#include "output_error.h"
 #include "output_file.h"
 #include "pair_replacement.h"
 
@@ -101,16 +101,6 @@ ConversionOutcome WithFileConcerned(ConversionOutcome outcome, const ConversionP
     case ConcernedFile::None: break;
   }
   return outcome;
-}
-
-// Why an output could not be created: a read-only target, or a folder at its
-// name, is refused before the system is asked, so its reason is given in the
-// system's words.
-int CreationError(safe_output::OutputFile::Status status, const std::string& target) {
-  if (status == safe_output::OutputFile::Status::kReadOnlyTarget) return AccessDeniedError();
-  const int reason = LastSystemError();
-  struct stat found {};
-  return stat(target.c_str(), &found) == 0 && (found.st_mode & S_IFMT) == S_IFDIR ? FolderGivenError() : reason;
 }
 
 // The export once both files of the pair are open, or one has failed to

@@ -131,11 +131,11 @@ BatchRuns RunAll(const WaveSelection& selection, const std::vector<VoxpakRun>& p
 std::string CheckClipsAndReport(const WaveSelection& selection, const BatchRuns& batch) {
   const auto findings = quillmend::CheckBatch(batch.runs, batch.stop);
   const std::string reportPath = FullPath(selection.batchFolder + quillmend::kReportFileName);
-  auto report = text::ReportOutcome::Written;
-  if (findings.HasReport() && !quillmend::WriteReport(reportPath, quillmend::ReportText(findings))) {
-    report = text::ReportOutcome::NotWritten;
-  }
-  return text::Summary(findings, reportPath, report);
+  if (!findings.HasReport()) return text::Summary(findings, reportPath, text::ReportOutcome::Written);
+  const auto written = quillmend::WriteReport(reportPath, quillmend::ReportText(findings));
+  return text::Summary(findings, reportPath,
+                       written.written ? text::ReportOutcome::Written : text::ReportOutcome::NotWritten,
+                       written.whyNot);
 }
 
 // The summary of a batch that ran nothing, after the error box that said why.

@@ -157,6 +157,7 @@ TEST(BatchSummary, SaysAllConvertedOrCountsTheMissingClipsAndNamesTheReport) {
     quillmend::BatchFindings findings;
     ReportOutcome outcome;
     std::string summary;
+    std::string whyNotWritten = "";
   } cases[] = {
       {Findings(0, 0), ReportOutcome::Written, "All 0 wav files converted."},
       {Findings(3, 0), ReportOutcome::Written, "All 3 wav files converted."},
@@ -169,6 +170,11 @@ TEST(BatchSummary, SaysAllConvertedOrCountsTheMissingClipsAndNamesTheReport) {
       {Findings(5, 2), ReportOutcome::NotWritten,
        "3 wav files converted.  2 files not converted.\r\n"
        " The report file D:\\snd\\ParlConvErrors.txt could not be written."},
+      {Findings(5, 2), ReportOutcome::NotWritten,
+       "3 wav files converted.  2 files not converted.\r\n"
+       " The report file D:\\snd\\ParlConvErrors.txt could not be written.\r\n"
+       " Access is denied.",
+       "Access is denied."},
       {Findings(4, 0, 2), ReportOutcome::Written,
        "All 4 wav files converted.\r\n 2 clips shortened to their first 5.06 s.\r\n"
        " Reported in file: D:\\snd\\ParlConvErrors.txt"},
@@ -189,7 +195,7 @@ TEST(BatchSummary, SaysAllConvertedOrCountsTheMissingClipsAndNamesTheReport) {
        " Errors reported in file: D:\\snd\\ParlConvErrors.txt"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Summary(c.findings, report, c.outcome), c.summary);
+    EXPECT_EQ(Summary(c.findings, report, c.outcome, c.whyNotWritten), c.summary);
   }
 }
 

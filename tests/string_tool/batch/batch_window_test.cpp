@@ -17,6 +17,7 @@
 #include "batch_findings.h"
 #include "file_dialog.h"
 #include "quillmend_under_test.h"
+#include "system_error.h"
 #include "test_waves.h"
 #include "window_driver.h"
 
@@ -505,7 +506,8 @@ TEST_F(BatchWindows, SummaryStillComesWhenTheReportCannotBeWritten) {
   ASSERT_TRUE(Select({"good.wav", "bad.wav"}));
 
   EXPECT_EQ(AcceptSummary(), "1 wav files converted.  1 files not converted.\r\n The report file " +
-                                ReportPath() + " could not be written.");
+                                ReportPath() + " could not be written.\r\n " +
+                                quillmend::SystemErrorText(quillmend::FolderGivenError()));
   ExpectBatchOver();
   EXPECT_TRUE(std::filesystem::is_directory(sounds_ + kReport));
 }

@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "batch_findings.h"
 #include "batch_report.h"
 #include "clip_file_state.h"
-#include "batch_findings.h"
+#include "system_error.h"
 #include "temp_folder.h"
 
 namespace {
@@ -150,15 +151,19 @@ TEST_F(ClipCheck, ReadsNothingForAPathThatIsNoFile) {
 TEST_F(ClipCheck, ReportHoldsExactlyTheLinesAndReplacesAnEarlierOne) {
   const auto report = (*this / quillmend::kReportFileName).string();
   WriteBytes(report, Bytes("an earlier, longer report\r\n"));
-  ASSERT_TRUE(quillmend::WriteReport(report, "x.lh (x.wav): no\r\n"));
+  ASSERT_TRUE(quillmend::WriteReport(report, "x.lh (x.wav): no\r\n").written);
   EXPECT_EQ(ReadBytes(report), Bytes("x.lh (x.wav): no\r\n"));
 }
 
-TEST_F(ClipCheck, ReportThatCannotBeCreatedIsSaidSo) {
+TEST_F(ClipCheck, ReportThatCannotBeCreatedIsSaidSoWithTheReason) {
   const auto report = *this / "no such folder" / quillmend::kReportFileName;
-  EXPECT_FALSE(quillmend::WriteReport(report.string(), "x.lh\r\n"));
+  const auto inNoFolder = quillmend::WriteReport(report.string(), "x.lh\r\n");
+  EXPECT_FALSE(inNoFolder.written);
+  EXPECT_FALSE(inNoFolder.whyNot.empty());
   std::filesystem::create_directory(*this / "taken");  // a folder where the file should go
-  EXPECT_FALSE(quillmend::WriteReport((*this / "taken").string(), "x.lh\r\n"));
+  const auto atAFolder = quillmend::WriteReport((*this / "taken").string(), "x.lh\r\n");
+  EXPECT_FALSE(atAFolder.written);
+  EXPECT_EQ(atAFolder.whyNot, quillmend::SystemErrorText(quillmend::FolderGivenError()));
   EXPECT_TRUE(std::filesystem::is_directory(*this / "taken"));
 }
 
@@ -170,14 +175,17 @@ TEST_F(ClipCheck, ReportIsNotWrittenOverAReadOnlyReportOrThroughALink) {
   WriteBytes(report, Bytes("a protected report\r\n"));
   fs::permissions(report, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
-  EXPECT_FALSE(quillmend::WriteReport(report, "x.lh (x.wav): no\r\n"));
+  const auto readOnly = quillmend::WriteReport(report, "x.lh (x.wav): no\r\n");
+  EXPECT_FALSE(readOnly.written);
+  EXPECT_EQ(readOnly.whyNot, quillmend::SystemErrorText(quillmend::AccessDeniedError()));
   fs::permissions(report, fs::perms::owner_write, fs::perm_options::add);
   EXPECT_EQ(ReadBytes(report), Bytes("a protected report\r\n"));
 #if !defined(_WIN32)
   fs::remove(report);
   WriteBytes(*this / "elsewhere.txt", Bytes("the user's file\n"));
   fs::create_symlink(*this / "elsewhere.txt", report);
-  EXPECT_FALSE(quillmend::WriteReport(report, "x.lh (x.wav): no\r\n"));
+  EXPECT_EQ(quillmend::WriteReport(report, "x.lh (x.wav): no\r\n").whyNot,
+            "A symbolic link stands at its name, and the report is not written through links.");
   EXPECT_TRUE(fs::is_symlink(report));
   EXPECT_EQ(ReadBytes(*this / "elsewhere.txt"), Bytes("the user's file\n"));
   const long namesLeft = 2;
