@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "renamed_choice.h"
+
 namespace quillmend {
 namespace {
 
@@ -33,7 +35,7 @@ std::string Extension(std::string_view path) {
 
 bool IsWave(const std::string& path) { return Extension(path) == "wav"; }
 
-DroppedFiles Refuse(const std::string& path, const char* why) {
+DroppedFiles Refuse(const std::string& path, const std::string& why) {
   return {DroppedFiles::Kind::Refused, "", "", path, why, {}};
 }
 
@@ -81,6 +83,11 @@ DroppedFiles ReadChoices(const std::vector<std::string>& paths) {
 DroppedFiles ReadDroppedFiles(const std::vector<std::string>& paths,
                               const std::function<bool(const std::string&)>& isFolder) {
   if (paths.empty()) return Refuse("", kNotOfAKnownKind);
+  // Before anything else looks at them: the system would find another file
+  // or folder under such a name, even when it asks whether it is a folder.
+  for (const std::string& path : paths) {
+    if (WindowsWouldRename(path)) return Refuse(path, RenamedNameReason());
+  }
   if (isFolder) {
     const auto folder = std::find_if(paths.begin(), paths.end(), isFolder);
     if (folder != paths.end()) {

@@ -2,7 +2,8 @@
 // .idx, or both of one pair) and a text listing (.txt), one of each at most;
 // a batch of exactly the dropped wave files (.wav, all in one folder); or,
 // for one dropped folder, a batch of the wave files in it. Anything else is
-// refused, naming the file.
+// refused, naming the file, and so is a drop that holds a name Windows would
+// change (a dot or space at its end).
 #pragma once
 
 #include <functional>

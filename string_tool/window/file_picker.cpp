@@ -11,6 +11,7 @@
 #include "file_dialog_failure.h"
 #include "message_box.h"
 #include "program_state.h"
+#include "renamed_choice.h"
 #include "settings_store.h"
 
 namespace {
@@ -62,6 +63,11 @@ int PickFile() {
 
   if (!GetOpenFileNameA(&request)) {
     ReportFileDialogFailure();
+    return 0;
+  }
+  // Refused before its folder is remembered: such a choice changes nothing.
+  if (const auto refusal = quillmend::RefuseChosenPath(fileNameBuffer)) {
+    ShowError(refusal->c_str());
     return 0;
   }
   rememberedFolder = FolderOfChosenPath(fileNameBuffer, request.nFileOffset);

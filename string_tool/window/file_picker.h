@@ -4,6 +4,7 @@
 
 // Shows the dialog for pickKind, starting in the remembered folder. Returns 1
 // with pickedPath set to the chosen full path, and that path's folder
-// remembered; returns 0 when no file was chosen, after telling the user why
-// unless the choice was cancelled.
+// remembered; returns 0 when no file was chosen, or the one chosen has a name
+// that Windows would change, after telling the user why unless the choice
+// was cancelled.
 int PickFile();

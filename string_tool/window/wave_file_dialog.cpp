@@ -12,6 +12,7 @@
 #include "file_dialog_failure.h"
 #include "message_box.h"
 #include "program_state.h"
+#include "renamed_choice.h"
 
 namespace {
 
@@ -58,6 +59,10 @@ std::optional<quillmend::WaveSelection> SelectWaveFiles() {
       std::string_view(fileNames.data(), fileNames.size()), request.nFileOffset);
   if (!selection.complete) {
     ShowError(text::SelectionCut(selection.names.size()).c_str());
+    return std::nullopt;
+  }
+  if (const auto refusal = quillmend::RefuseChosenWaves(selection)) {
+    ShowError(refusal->c_str());
     return std::nullopt;
   }
   return selection;

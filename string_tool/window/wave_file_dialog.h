@@ -6,5 +6,6 @@
 #include "wave_selection.h"
 
 // Opens in rememberedFolder. Nothing when no file was chosen; a failure of
-// the dialog itself has then been shown as an error.
+// the dialog itself, a cut selection or a name that Windows would change has
+// then been shown as an error.
 std::optional<quillmend::WaveSelection> SelectWaveFiles();

@@ -497,6 +497,28 @@ TEST_F(BatchWindows, CancelledSelectionDoesNothing) {
   EXPECT_FALSE(Exists(tools_ + kReport));
 }
 
+// Windows would open another file under a name with a dot or space at its
+// end: a selection or a drop that holds one is refused, naming it, and
+// nothing runs or is remembered.
+TEST_F(BatchWindows, ANameWindowsWouldChangeStopsTheBatchBeforeItStarts) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  WriteSound("a.wav", ReferenceWave(1));
+  WriteSound("b.wav", ReferenceWave(1));
+  const auto refusal = [&](std::string firstLine, const char* name) {
+    return firstLine.append("\r\n").append(sounds_).append(name).append(
+        "\r\nWindows drops a dot or space at the end of a name.");
+  };
+  ASSERT_TRUE(Select({"a.wav", "b.wav."}));
+  EXPECT_EQ(Accept("Error").text, refusal("The chosen file can't be used.", "b.wav."));
+  ASSERT_TRUE(DropFiles(frame(), quillmend_->program().processId(), {sounds_ + "a.wav", sounds_ + "b.wav "}));
+  EXPECT_EQ(Accept("Error").text, refusal("The dropped file can't be used.", "b.wav "));
+  ASSERT_TRUE(Ask(frame(), WM_NULL));
+  EXPECT_TRUE(quillmend_->program().Windows({.className = "#32770", .owner = frame()}).empty());
+  EXPECT_FALSE(Exists(sounds_ + "a.lh"));
+  EXPECT_FALSE(Exists(sounds_ + "b.lh"));
+  EXPECT_EQ(ReadUserRegistryText(kQuillmendPathsKey, "Waves"), std::nullopt);
+}
+
 TEST_F(BatchWindows, SummaryStillComesWhenTheReportCannotBeWritten) {
   ASSERT_NO_FATAL_FAILURE(Start());
   WriteSound("good.wav", ReferenceWave(1));

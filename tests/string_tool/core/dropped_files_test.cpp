@@ -58,6 +58,35 @@ TEST(ReadDroppedFiles, TakesAStringFileAndATextListingOrOnlyWavesOrOneFolder) {
   }
 }
 
+// Windows would open another file or folder under such a name, so the drop
+// is refused before its kinds or folders are looked at.
+TEST(ReadDroppedFiles, RefusesANameThatWindowsWouldChange) {
+  const std::set<std::string> folders = {"C:\\snd ", "C:\\snd."};
+  const auto isFolder = [&](const std::string& path) { return folders.count(path) > 0; };
+  const struct {
+    const char* what;
+    std::vector<std::string> paths;
+    std::string refused;
+  } cases[] = {
+      {"a listing ending in a dot", {"C:\\d\\list.txt."}, "C:\\d\\list.txt."},
+      {"a string file ending in a space, after a listing", {"C:\\d\\l.txt", "C:\\d\\s.wch "}, "C:\\d\\s.wch "},
+      {"an index in a folder ending in a dot", {"C:\\d.\\s.idx", "C:\\d.\\s.wch"}, "C:\\d.\\s.idx"},
+      {"one wave among others", {"C:\\d\\a.wav", "C:\\d\\b.wav.", "C:\\d\\c.wav"}, "C:\\d\\b.wav."},
+      {"a file of no known kind", {"C:\\d\\notes.doc "}, "C:\\d\\notes.doc "},
+      {"a folder ending in a space", {"C:\\snd "}, "C:\\snd "},
+      {"a folder ending in a dot", {"C:\\snd."}, "C:\\snd."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const DroppedFiles drop = ReadDroppedFiles(c.paths, isFolder);
+    EXPECT_EQ(drop.kind, Kind::Refused);
+    EXPECT_EQ(drop.path, c.refused);
+    EXPECT_EQ(drop.refusal, "Windows drops a dot or space at the end of a name.");
+  }
+  // A space or dot inside a name, or a space at the end of a folder's name.
+  EXPECT_EQ(ReadDroppedFiles({"C:\\my d \\s.t.wch", "C:\\my d \\a b.txt"}, isFolder).kind, Kind::Choices);
+}
+
 TEST(ReadDroppedFiles, GivesTheWavesFolderAndNamesInDropOrder) {
   const DroppedFiles drop =
       ReadDroppedFiles({"D:\\my sounds\\b.wav", "D:\\my sounds\\A.WAV", "D:\\my sounds\\c d.wav"});

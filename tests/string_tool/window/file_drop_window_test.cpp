@@ -109,6 +109,9 @@ TEST_F(FileDrops, AnythingElseIsRefusedNamingItAndChangesNothing) {
        "Drop one string file and one text file at a time, or only .wav files."},
       {{folder_ + "a.wav", folder_.substr(0, folder_.size() - 1)}, folder_.substr(0, folder_.size() - 1),
        "Drop one folder at a time, on its own."},
+      {{folder_ + "take.txt."}, folder_ + "take.txt.", "Windows drops a dot or space at the end of a name."},
+      {{folder_ + "s.wch", folder_ + "list.txt "}, folder_ + "list.txt ",
+       "Windows drops a dot or space at the end of a name."},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(Drop(c.paths));

@@ -342,5 +342,42 @@ TEST(QuillmendShell, FailedChoiceIsReportedAndChangesNothing) {
   EXPECT_EQ(quillmend.ExitWithButton(), 1);
 }
 
+// Windows would open another file under a name with a dot or space at its
+// end: the choice is refused, naming it, and the earlier one stays.
+TEST(QuillmendShell, ANameWindowsWouldChangeIsRefusedAndChangesNothing) {
+  DeleteUserRegistryKey(kQuillmendSettingsKey);
+  const std::string data = TestFolder("renamed");
+  const std::string elsewhere = TestFolder("renamed\\elsewhere");
+  QuillmendUnderTest quillmend;
+  ASSERT_TRUE(quillmend.ready());
+  ASSERT_TRUE(quillmend.ChooseStringFile(data + "strings.wch"));
+  const struct {
+    int button;
+    const char* title;
+    std::string typed;
+  } cases[] = {
+      {kBrowseStringFileButton, "Open wch File", elsewhere + "other.wch."},
+      {kBrowseTextListingButton, "Open wch Text File", elsewhere + "list.txt "},
+  };
+  for (const auto& c : cases) {
+    Click(quillmend.Control(c.button));
+    HWND dialog = quillmend.WaitForOwnedDialog(c.title);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(TypeAndOpen(dialog, c.typed));
+    HWND box = quillmend.WaitForOwnedDialog("Error");
+    ASSERT_NE(box, nullptr) << c.typed;
+    EXPECT_FALSE(IsWindow(dialog));
+    EXPECT_EQ(ReadText(FindControl(box, 0xFFFF)),
+              "The chosen file can't be used.\r\n" + c.typed + "\r\nWindows drops a dot or space at the end of a name.");
+    Click(FindControl(box, IDOK));
+    ASSERT_TRUE(WaitUntilGone(box));
+  }
+  EXPECT_EQ(ReadText(quillmend.Control(kStringFilePathField)), data + "strings.wch");
+  EXPECT_EQ(ReadText(quillmend.Control(kTextListingPathField)), "");
+  EXPECT_EQ(ReadUserRegistryText(kQuillmendPathsKey, "Campaign"), data);
+  ExpectConvertButtonsEnabled(quillmend, false);
+  EXPECT_EQ(quillmend.ExitWithButton(), 1);
+}
+
 }  // namespace
 }  // namespace window_driver
