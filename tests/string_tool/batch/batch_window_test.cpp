@@ -931,8 +931,11 @@ TEST_F(BatchWindows, LargeSelectionReachesTheBatchWhole) {
   Click(FindControl(progress, IDCANCEL));
   held.Release();
   const std::string summary = AcceptSummary();
-  EXPECT_NE(summary.find(" " + std::to_string(kFiles - 1) + " files not attempted"), std::string::npos)
-      << summary;
+  // Appended, not concatenated: GCC 12 misreads " " + std::string as an overlapping copy.
+  std::string notAttempted = " ";
+  notAttempted += std::to_string(kFiles - 1);
+  notAttempted += " files not attempted";
+  EXPECT_NE(summary.find(notAttempted), std::string::npos) << summary;
   EXPECT_NE(ReadTestFile(ReportPath()).find("take 1699.wav\r\n"), std::string::npos);
   ExpectBatchOver();
 }
