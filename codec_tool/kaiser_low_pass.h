@@ -19,12 +19,15 @@ class KaiserLowPass {
   // Taps on each side of the centre: the kernel is 0 from this distance on.
   int HalfWidth() const { return halfWidth_; }
 
+  // Cycles per input sample, halfway through the transition band.
+  double Cutoff() const { return cutoff_; }
+
   // The kernel's value at distance input samples from its centre.
   double At(double distance) const;
 
  private:
   int halfWidth_;
-  double cutoff_;  // cycles per input sample, halfway through the transition band
+  double cutoff_;
   double beta_;
   double windowScale_;  // 1 / I0(beta)
 };

@@ -2,11 +2,15 @@
 // value of the input at position n * inputRate / outputRate (in input
 // samples), the Kaiser-windowed sinc centred there, so the stage adds no
 // delay and keeps the phase linear. Positions are kept as exact integer
-// fractions, and each distinct fraction (phase) has its own taps, computed
-// the first time it is used. Taps are designed in double precision and kept,
-// like the samples, in single precision: that holds the filter's floor far
-// below what 16-bit output can show, and lets each sum run in twice the
-// lanes.
+// fractions (phases). When the phases are few, each one has its own taps,
+// computed the first time it is used. When they are many (rates that share
+// few factors with the output rate), computing taps for each would cost far
+// more than the filtering: the kernel is then tabulated once on a fine grid
+// of positions, and an output between two grid positions is interpolated
+// linearly between the outputs of their two tap sets. Taps are designed in
+// double precision and kept, like the samples, in single precision: that
+// holds the filter's floor far below what 16-bit output can show, and lets
+// each sum run in twice the lanes.
 #pragma once
 
 #include <cstddef>
@@ -28,11 +32,16 @@ class PolyphaseStage {
   std::vector<float> Run(std::span<const float> input, std::size_t outputLength);
 
  private:
-  const std::vector<float>& Taps(std::uint64_t phase);
+  const std::vector<float>& ExactTaps(std::uint64_t phase);
+  void TabulateGrid();
+  const float* Window(std::span<const float> input, std::int64_t first, std::vector<float>& scratch) const;
+  float Sum(const float* taps, const float* samples) const;
 
   std::uint64_t up_;    // outputs per period
   std::uint64_t down_;  // input samples per period
   KaiserLowPass kernel_;
   std::size_t tapCount_;  // 2 * half width, rounded up to whole lanes
-  std::vector<std::vector<float>> phases_;
+  bool onGrid_;           // taps from the tabulated grid instead of per phase
+  std::uint64_t gridSteps_ = 0;  // grid positions per input sample
+  std::vector<std::vector<float>> phases_;  // per phase, or per grid position
 };

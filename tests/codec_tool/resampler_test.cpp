@@ -64,7 +64,9 @@ double LevelOf(const std::vector<double>& output) {
 }
 
 TEST(ResamplerTo8000, PassbandIsFlatAndStopbandDeepForEveryRateRange) {
-  for (std::uint32_t rate : {8001u, 11025u, 16000u, 22050u, 44100u, 48000u, 96000u, 192000u}) {
+  // Rates that share few factors with 16000 Hz (8001, 44101, 191999) take
+  // their taps from the tabulated kernel, the others from exact phases.
+  for (std::uint32_t rate : {8001u, 11025u, 16000u, 22050u, 44100u, 44101u, 48000u, 96000u, 191999u, 192000u}) {
     SCOPED_TRACE(rate);
     double ripple = 0.0;
     for (double hz = 50.0; hz <= 3600.0; hz += 50.0) {

@@ -204,7 +204,7 @@ TEST_F(WaveConversionTest, GivesTheSameBitsOnEveryBuild) {
     std::uint64_t hash;
   } cases[] = {
       {6000, 1, Type::kS16, 0xf93064fddc383313},   {11025, 2, Type::kS16, 0x831ff33488c877c8},
-      {44100, 2, Type::kS24, 0xa0b7dcb855902211},  {44101, 1, Type::kS16, 0x0c0dfb7f6607be4e},
+      {44100, 2, Type::kS24, 0xa0b7dcb855902211},  {44101, 1, Type::kS16, 0x7bd9befd1cd052c1},
       {48000, 1, Type::kF32, 0xe4e72894da2c31af},  {192000, 2, Type::kF32, 0xda995b4e30acd0e6},
   };
   for (const auto& c : cases) {
