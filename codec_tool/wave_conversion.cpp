@@ -17,61 +17,89 @@ constexpr std::uint32_t kLongestRecord = 40;
 constexpr std::size_t kFramesPerRead = 4096;
 constexpr std::uint32_t kLargestEvenCount = 0xFFFFFFFEu;
 
-struct SampleDecoder {
-  SampleType type;
-  bool beyondFullScale = false;
-
-  // One sample in units of the 16-bit scale, exact in double precision.
-  double operator()(const std::uint8_t* bytes) {
-    switch (type) {
-      case SampleType::kUnsigned8:
-        return (static_cast<double>(bytes[0]) - 128.0) * 256.0;
-      case SampleType::kSigned16:
-        return static_cast<double>(static_cast<std::int16_t>(Read16(bytes)));
-      case SampleType::kSigned24: {
-        std::int32_t value = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16);
-        if ((value & 0x800000) != 0) value -= 0x1000000;
-        return static_cast<double>(value) / 256.0;
+// One sample in units of the 16-bit scale, exact in double precision.
+// Float samples past full scale are limited here, before the filter spreads
+// them, and noted in beyondFullScale.
+template <SampleType type>
+inline double DecodeSample(const std::uint8_t* bytes, bool& beyondFullScale) {
+  if constexpr (type == SampleType::kUnsigned8) {
+    return (static_cast<double>(bytes[0]) - 128.0) * 256.0;
+  } else if constexpr (type == SampleType::kSigned16) {
+    return static_cast<double>(static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8)));
+  } else if constexpr (type == SampleType::kSigned24) {
+    std::int32_t value = bytes[0] | (bytes[1] << 8) | (bytes[2] << 16);
+    if ((value & 0x800000) != 0) value -= 0x1000000;
+    return static_cast<double>(value) / 256.0;
+  } else {
+    const std::uint32_t bits = static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
+                               (static_cast<std::uint32_t>(bytes[2]) << 16) |
+                               (static_cast<std::uint32_t>(bytes[3]) << 24);
+    if constexpr (type == SampleType::kSigned32) {
+      return static_cast<double>(static_cast<std::int32_t>(bits)) / 65536.0;
+    } else {
+      float value = 0.0f;
+      std::memcpy(&value, &bits, sizeof value);
+      if (std::isnan(value)) return 0.0;
+      if (value > 1.0f || value < -1.0f) {
+        beyondFullScale = true;
+        value = value > 0.0f ? 1.0f : -1.0f;
       }
-      case SampleType::kSigned32:
-        return static_cast<double>(static_cast<std::int32_t>(Read32(bytes))) / 65536.0;
-      case SampleType::kFloat32: {
-        const std::uint32_t bits = Read32(bytes);
-        float value = 0.0f;
-        std::memcpy(&value, &bits, sizeof value);
-        if (std::isnan(value)) return 0.0;
-        // Past full scale is limited here, before the filter spreads it.
-        if (value > 1.0f || value < -1.0f) {
-          beyondFullScale = true;
-          value = value > 0.0f ? 1.0f : -1.0f;
-        }
-        return static_cast<double>(value) * 32768.0;
-      }
+      return static_cast<double>(value) * 32768.0;
     }
-    return 0.0;
   }
-};
+}
+
+// The average of each of count frames, into mono. With a power of two of
+// channels, multiplying by the reciprocal gives the quotient's exact bits
+// at a fraction of a division's cost.
+template <SampleType type, typename Sample>
+void AverageFrames(const std::uint8_t* bytes, std::size_t count, int channels, std::size_t sampleBytes,
+                   bool& beyondFullScale, Sample* mono) {
+  const bool powerOfTwo = (channels & (channels - 1)) == 0;
+  const double reciprocal = 1.0 / static_cast<double>(channels);
+  for (std::size_t frame = 0; frame < count; ++frame) {
+    double sum = 0.0;
+    for (int channel = 0; channel < channels; ++channel) {
+      sum += DecodeSample<type>(bytes, beyondFullScale);
+      bytes += sampleBytes;
+    }
+    mono[frame] = static_cast<Sample>(powerOfTwo ? sum * reciprocal : sum / static_cast<double>(channels));
+  }
+}
+
+template <typename Sample>
+void AverageFrames(SampleType type, const std::uint8_t* bytes, std::size_t count, int channels,
+                   std::size_t sampleBytes, bool& beyondFullScale, Sample* mono) {
+  switch (type) {
+    case SampleType::kUnsigned8:
+      return AverageFrames<SampleType::kUnsigned8>(bytes, count, channels, sampleBytes, beyondFullScale, mono);
+    case SampleType::kSigned16:
+      return AverageFrames<SampleType::kSigned16>(bytes, count, channels, sampleBytes, beyondFullScale, mono);
+    case SampleType::kSigned24:
+      return AverageFrames<SampleType::kSigned24>(bytes, count, channels, sampleBytes, beyondFullScale, mono);
+    case SampleType::kSigned32:
+      return AverageFrames<SampleType::kSigned32>(bytes, count, channels, sampleBytes, beyondFullScale, mono);
+    case SampleType::kFloat32:
+      return AverageFrames<SampleType::kFloat32>(bytes, count, channels, sampleBytes, beyondFullScale, mono);
+  }
+}
 
 // Reads frames whole frames from position on and averages each into one
-// sample; false on a short read.
+// sample (the average in double precision, then kept as Sample); false on
+// a short read.
+template <typename Sample>
 bool ReadMono(std::FILE* file, std::uint64_t position, const SampleLayout& layout, std::uint64_t frames,
-              SampleDecoder& decode, std::vector<double>& mono) {
+              bool& beyondFullScale, std::vector<Sample>& mono) {
   const std::size_t sampleBytes = layout.frameBytes / static_cast<std::size_t>(layout.channels);
   std::vector<std::uint8_t> block(kFramesPerRead * layout.frameBytes);
-  mono.assign(static_cast<std::size_t>(frames), 0.0);
+  mono.assign(static_cast<std::size_t>(frames), Sample{});
   for (std::uint64_t done = 0; done < frames;) {
     const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(kFramesPerRead, frames - done));
     if (!ReadAt(file, position + done * layout.frameBytes, block.data(), count * layout.frameBytes)) {
       return false;
     }
-    for (std::size_t frame = 0; frame < count; ++frame) {
-      const std::uint8_t* bytes = block.data() + frame * layout.frameBytes;
-      double sum = 0.0;
-      for (int channel = 0; channel < layout.channels; ++channel) {
-        sum += decode(bytes + static_cast<std::size_t>(channel) * sampleBytes);
-      }
-      mono[static_cast<std::size_t>(done) + frame] = sum / static_cast<double>(layout.channels);
-    }
+    AverageFrames(layout.type, block.data(), count, layout.channels, sampleBytes, beyondFullScale,
+                  mono.data() + done);
     done += count;
   }
   return true;
@@ -143,24 +171,27 @@ int ReadConvertedWaveFile(const std::string& name, std::size_t maxBytes, Convert
   ResamplerTo8000 resampler(layout->samplesPerSecond);
   const std::uint64_t framesRead = std::min(frames, resampler.InputNeededFor(convertedKept));
 
-  SampleDecoder decode{layout->type};
-  std::vector<double> mono;
-  if (!ReadMono(opened->file.get(), data->dataStart, *layout, framesRead, decode, mono)) {
-    message = MessageFor("Error reading data in file %s\n", name);
-    return 0;
-  }
+  bool beyondFullScale = false;
   ConvertedWave result;
   bool limited = false;
   if (layout->samplesPerSecond == kCodecRate) {
     // Nothing to filter: the average itself is rounded, exactly.
+    std::vector<double> mono;
+    if (!ReadMono(opened->file.get(), data->dataStart, *layout, framesRead, beyondFullScale, mono)) {
+      message = MessageFor("Error reading data in file %s\n", name);
+      return 0;
+    }
     mono.resize(static_cast<std::size_t>(convertedKept));
     limited = ToSixteenBits(mono, result.samples);
   } else {
-    const std::vector<float> samples(mono.begin(), mono.end());
-    std::vector<double>().swap(mono);
-    limited = ToSixteenBits(resampler.Run(samples, static_cast<std::size_t>(convertedKept)), result.samples);
+    std::vector<float> mono;
+    if (!ReadMono(opened->file.get(), data->dataStart, *layout, framesRead, beyondFullScale, mono)) {
+      message = MessageFor("Error reading data in file %s\n", name);
+      return 0;
+    }
+    limited = ToSixteenBits(resampler.Run(mono, static_cast<std::size_t>(convertedKept)), result.samples);
   }
-  result.limited = limited || decode.beyondFullScale;
+  result.limited = limited || beyondFullScale;
   result.convertedSize = static_cast<std::uint32_t>(std::min<std::uint64_t>(2 * convertedTotal, kLargestEvenCount));
   result.convertedFrom = DescribeFormat(parsed);
   wave = std::move(result);
