@@ -179,6 +179,7 @@ void TimeConversions(const fs::path& speech, const fs::path& work, int runs) {
       {"96000 Hz stereo 24-bit", 96000, 2, "-b 24"},
       {"192000 Hz stereo 32-bit float", 192000, 2, "-e floating-point -b 32"},
       {"44101 Hz mono 16-bit (odd rate)", 44101, 1, "-b 16"},
+      {"191999 Hz mono 16-bit (odd rate)", 191999, 1, "-b 16"},
   };
   std::printf("Conversion time of one 5.06 s clip (CPU, median of %d), per second of audio:\n", runs);
   std::printf("  %-34s %10s\n", "input", "ms/s");

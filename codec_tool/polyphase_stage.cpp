@@ -48,6 +48,17 @@ std::vector<float> Normalised(const std::vector<double>& exact, std::size_t tapC
   return taps;
 }
 
+// One output: the taps times the samples (tapCount of each, whole lanes).
+// Inlined into the loop over outputs, so that the additions of neighbouring
+// outputs, which do not depend on each other, overlap.
+inline float Sum(const float* taps, const float* samples, std::size_t tapCount) {
+  std::array<float, kLanes> lanes{};
+  for (std::size_t j = 0; j < tapCount; j += kLanes) {
+    for (std::size_t lane = 0; lane < kLanes; ++lane) lanes[lane] += taps[j + lane] * samples[j + lane];
+  }
+  return ((lanes[0] + lanes[1]) + (lanes[2] + lanes[3])) + ((lanes[4] + lanes[5]) + (lanes[6] + lanes[7]));
+}
+
 }  // namespace
 
 PolyphaseStage::PolyphaseStage(std::uint32_t inputRate, std::uint32_t outputRate, double passEdgeHz,
@@ -110,14 +121,6 @@ void PolyphaseStage::TabulateGrid() {
   }
 }
 
-float PolyphaseStage::Sum(const float* taps, const float* samples) const {
-  std::array<float, kLanes> lanes{};
-  for (std::size_t j = 0; j < tapCount_; j += kLanes) {
-    for (std::size_t lane = 0; lane < kLanes; ++lane) lanes[lane] += taps[j + lane] * samples[j + lane];
-  }
-  return ((lanes[0] + lanes[1]) + (lanes[2] + lanes[3])) + ((lanes[4] + lanes[5]) + (lanes[6] + lanes[7]));
-}
-
 // The tapCount samples from input index first on, zero outside the input:
 // in place where the input holds them all, else copied into scratch.
 const float* PolyphaseStage::Window(std::span<const float> input, std::int64_t first,
@@ -145,16 +148,16 @@ std::vector<float> PolyphaseStage::Run(std::span<const float> input, std::size_t
     if (first >= static_cast<std::int64_t>(input.size())) break;  // this and all later outputs lie past the input: 0
     const float* samples = Window(input, first, scratch);
     if (!onGrid_) {
-      output[n] = Sum(ExactTaps(phase).data(), samples);
+      output[n] = Sum(ExactTaps(phase).data(), samples, tapCount_);
       continue;
     }
     // The phase as grid steps, whole and fractional, exactly.
     const std::uint64_t scaled = phase * gridSteps_;
     const std::uint64_t step = scaled / up_;
     const float weight = static_cast<float>(static_cast<double>(scaled % up_) / static_cast<double>(up_));
-    const float before = Sum(phases_[static_cast<std::size_t>(step)].data(), samples);
+    const float before = Sum(phases_[static_cast<std::size_t>(step)].data(), samples, tapCount_);
     output[n] = weight == 0.0f ? before
-                               : before + weight * (Sum(phases_[static_cast<std::size_t>(step + 1)].data(), samples) - before);
+                               : before + weight * (Sum(phases_[static_cast<std::size_t>(step + 1)].data(), samples, tapCount_) - before);
   }
   return output;
 }

@@ -35,7 +35,6 @@ class PolyphaseStage {
   const std::vector<float>& ExactTaps(std::uint64_t phase);
   void TabulateGrid();
   const float* Window(std::span<const float> input, std::int64_t first, std::vector<float>& scratch) const;
-  float Sum(const float* taps, const float* samples) const;
 
   std::uint64_t up_;    // outputs per period
   std::uint64_t down_;  // input samples per period
