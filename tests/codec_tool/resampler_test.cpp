@@ -103,7 +103,7 @@ TEST(ResamplerTo8000, BelowTheCodecRateKeepsTheInputsBandAndAddsNoImages) {
 
 TEST(ResamplerTo8000, ReadsNoFurtherThanItSays) {
   // Changing the input past what the first outputs need changes none of them.
-  for (std::uint32_t rate : {6000u, 8000u, 16000u, 44100u, 192000u}) {
+  for (std::uint32_t rate : {6000u, 8000u, 16000u, 44100u, 44101u, 192000u}) {
     SCOPED_TRACE(rate);
     const std::vector<double> tone = Tone(1234.5, rate);
     std::vector<float> input(tone.begin(), tone.end());
