@@ -3,21 +3,44 @@
 #include "sse2_check.h"
 
 namespace sse2_guard {
+namespace {
 
-void ReportNoSse2(HMODULE module) {
+// Room for the longest path and the message after it.
+constexpr int kMessageCapacity = MAX_PATH + 128;
+
+// The message with a line end.
+int NoSse2Line(HMODULE module, char* out, int capacity) {
+  int length = NoSse2MessageFor(module, out, capacity - 2);
+  out[length++] = '\r';
+  out[length++] = '\n';
+  out[length] = '\0';
+  return length;
+}
+
+}  // namespace
+
+int NoSse2MessageFor(HMODULE module, char* out, int capacity) {
   char path[MAX_PATH + 1];
   const DWORD path_length = GetModuleFileNameA(module, path, MAX_PATH);
   path[path_length < MAX_PATH ? path_length : MAX_PATH] = '\0';
-  char message[MAX_PATH + 128];
-  int length = NoSse2Message(path, message, sizeof message - 2);
-  message[length++] = '\r';
-  message[length++] = '\n';
+  return NoSse2Message(path, out, capacity);
+}
+
+bool WriteNoSse2ToErrorStream(HMODULE module) {
   const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  // A window program started from the desktop is handed no stream.
+  if (error == nullptr || error == INVALID_HANDLE_VALUE || GetFileType(error) == FILE_TYPE_UNKNOWN) return false;
+  char line[kMessageCapacity];
+  const int length = NoSse2Line(module, line, sizeof line);
   DWORD written = 0;
-  if (error == nullptr || error == INVALID_HANDLE_VALUE || !WriteFile(error, message, length, &written, nullptr)) {
-    message[length] = '\0';
-    OutputDebugStringA(message);
-  }
+  return WriteFile(error, line, length, &written, nullptr) != 0;
+}
+
+void ReportNoSse2(HMODULE module) {
+  if (WriteNoSse2ToErrorStream(module)) return;
+  char line[kMessageCapacity];
+  NoSse2Line(module, line, sizeof line);
+  OutputDebugStringA(line);
 }
 
 }  // namespace sse2_guard

@@ -14,12 +14,17 @@ void Append(const char* text, char* out, int capacity, int* length) {
 
 bool SupportsSse2(const CpuidAnswer& answer) { return answer.leaf1_available && (answer.leaf1_edx & kSse2Bit) != 0; }
 
-int NoSse2Message(const char* module_path, char* out, int capacity) {
-  if (capacity <= 0) return 0;
+const char* FileNameOf(const char* module_path) {
   const char* name = module_path;
   for (const char* c = module_path; *c != '\0'; ++c) {
     if (*c == '\\' || *c == '/' || *c == ':') name = c + 1;
   }
+  return name;
+}
+
+int NoSse2Message(const char* module_path, char* out, int capacity) {
+  if (capacity <= 0) return 0;
+  const char* name = FileNameOf(module_path);
   int length = 0;
   Append(*name != '\0' ? name : "This program", out, capacity, &length);
   Append(" cannot run on this processor: it needs one with the SSE2 instructions.", out, capacity, &length);

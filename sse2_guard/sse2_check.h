@@ -1,5 +1,5 @@
 // Whether a processor has the SSE2 instructions, which the 32-bit Windows
-// build of the codec and of Voxpak computes with, and the message that says
+// build of the codec, Voxpak and Quillmend computes with, and the message that says
 // a program or library cannot run without them.
 //
 // Everything here runs before the check's answer is known, so on 32-bit
@@ -19,6 +19,10 @@ struct CpuidAnswer {
 
 // SSE2 is bit 26 of CPUID leaf 1's EDX.
 bool SupportsSse2(const CpuidAnswer& answer);
+
+// The file name at the end of a module's path (the path itself when it
+// has no folder).
+const char* FileNameOf(const char* module_path);
 
 // The message for the module at module_path (its file name is named):
 // "voxpak.exe cannot run on this processor: it needs one with the SSE2

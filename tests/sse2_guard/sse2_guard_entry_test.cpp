@@ -69,6 +69,15 @@ TEST_F(GuardedEntry, ProgramWithoutSse2SaysSoAndRunsNothingOfItsOwn) {
   EXPECT_EQ(result.standardOutput, "");
 }
 
+// Handed a standard error stream, a window program says it there, as a
+// console program does, and shows no box.
+TEST_F(GuardedEntry, WindowProgramWithoutSse2UsesTheErrorStreamItIsHanded) {
+  SetAnswer("no");
+  const ProcessResult result = RunProcess(ExecutableFolder() / "sse2_guarded_window_program.exe", {}, folder.Path());
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.standardError, Message("sse2_guarded_window_program.exe") + "\n");
+}
+
 TEST_F(GuardedEntry, ProgramWithSse2StartsAsUsual) {
   SetAnswer("yes");
   const ProcessResult result = RunProcess(ExecutableFolder() / "sse2_guarded_program.exe", {"x"}, folder.Path());

@@ -111,13 +111,16 @@ std::string WindowsPath(const std::string& unixPath) {
 }
 
 RunningProgram::RunningProgram(const std::string& program, const std::string& workingFolder,
-                               const std::string& arguments) {
+                               const std::string& arguments, Streams streams) {
   std::string commandLine = "\"" + program + "\"";
   if (!arguments.empty()) {
     commandLine += " " + arguments;
   }
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
+  if (streams == Streams::kNone) {
+    startup.dwFlags = STARTF_USESTDHANDLES;  // with null handles
+  }
   if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       workingFolder.empty() ? nullptr : workingFolder.c_str(), &startup, &process_)) {
     std::fprintf(stderr, "can't start %s: error %lu\n", program.c_str(), GetLastError());

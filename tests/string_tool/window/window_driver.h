@@ -60,9 +60,12 @@ struct WindowQuery {
 class RunningProgram {
  public:
   // Starts the program with its full Windows path in the given working folder
-  // (empty: the driver's own). Check started() before going on.
+  // (empty: the driver's own). Check started() before going on. Without
+  // standard streams it starts as from the desktop, with none handed over
+  // (otherwise it shares the test's).
+  enum class Streams { kShared, kNone };
   RunningProgram(const std::string& program, const std::string& workingFolder,
-                 const std::string& arguments = "");
+                 const std::string& arguments = "", Streams streams = Streams::kShared);
   ~RunningProgram();
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
