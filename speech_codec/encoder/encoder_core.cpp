@@ -12,10 +12,6 @@
 #include "encoder/pitch_search.h"
 
 namespace speech_codec {
-namespace {
-constexpr int kOpenLoopRange = 3;   // whole samples either side of the open-loop lag
-}
-
 EncoderCore::EncoderCore(const CodecTables& tables, EncoderObserver* observer)
     : tables_(tables), observer_(observer), lsf_quantiser_(tables.lsf) {}
 
@@ -90,17 +86,12 @@ void EncoderCore::EncodeSubframe(int s, const float* speech, const LpcCoefficien
 
   // Adaptive codebook.
   float* excitation = excitation_.Subframe(s);
-  int first, last;
-  if (s % 2 == 0) {
-    const int lag = open_loop_lag_[s / 2];
-    first = 3 * (lag - kOpenLoopRange) - 2;
-    last = 3 * (lag + kOpenLoopRange) + 2;
-  } else {
-    first = RelativeLagBase(previous_lag_thirds_);
-    last = first + kRelativeLagCodes - 1;
-  }
+  const int first = RelativeLagBase(previous_lag_thirds_);
   float filtered_adaptive[L];
-  const AdaptiveChoice adaptive = SearchAdaptiveCodebook(excitation, target, impulse, first, last, filtered_adaptive);
+  const AdaptiveChoice adaptive =
+      s % 2 == 0 ? SearchAroundOpenLoopLag(excitation, target, impulse, open_loop_lag_[s / 2], filtered_adaptive)
+                 : SearchAdaptiveCodebook(excitation, target, impulse, first, first + kRelativeLagCodes - 1,
+                                          filtered_adaptive);
   int lag_thirds = adaptive.lag_thirds;
   if (s % 2 == 0) {
     parameters.pitch_lag[s] = static_cast<std::uint16_t>(EncodeAbsoluteLag(lag_thirds));

@@ -364,4 +364,37 @@ AdaptiveChoice SearchAdaptiveCodebook(float* excitation, const float* target, co
   return {best.lag_thirds, gain};
 }
 
+namespace {
+
+// correlation^2 / energy of a filtered vector with the target, 0 when the
+// correlation is not positive: how much of the target it can remove.
+float MatchScore(const float* target, const float* filtered_vector) {
+  const float correlation = Dot(target, filtered_vector);
+  return correlation > 0.0f ? correlation * correlation / std::max(Dot(filtered_vector, filtered_vector), 1e-3f) : 0.0f;
+}
+
+AdaptiveChoice SearchWindow(float* excitation, const float* target, const float* impulse_response, int centre_lag,
+                            float* filtered) {
+  return SearchAdaptiveCodebook(excitation, target, impulse_response,
+                                kLagResolution * (centre_lag - kClosedLoopReach) - 2,
+                                kLagResolution * (centre_lag + kClosedLoopReach) + 2, filtered);
+}
+
+}  // namespace
+
+AdaptiveChoice SearchAroundOpenLoopLag(float* excitation, const float* target, const float* impulse_response,
+                                       int open_loop_lag, float* filtered) {
+  const AdaptiveChoice choice = SearchWindow(excitation, target, impulse_response, open_loop_lag, filtered);
+  if (choice.lag_thirds != kMinLagThirds) return choice;
+  float doubled_filtered[kSubframeSamples];
+  const AdaptiveChoice doubled =
+      SearchWindow(excitation, target, impulse_response, 2 * kMinPitchLag, doubled_filtered);
+  if (MatchScore(target, doubled_filtered) > MatchScore(target, filtered)) {
+    std::copy(doubled_filtered, doubled_filtered + kSubframeSamples, filtered);
+    return doubled;
+  }
+  BuildAdaptiveVector(excitation, choice.lag_thirds, kSubframeSamples);
+  return choice;
+}
+
 }  // namespace speech_codec

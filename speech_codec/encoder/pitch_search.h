@@ -22,6 +22,19 @@ struct AdaptiveChoice {
 AdaptiveChoice SearchAdaptiveCodebook(float* excitation, const float* target, const float* impulse_response,
                                       int first_lag_thirds, int last_lag_thirds, float* filtered);
 
+// The closed-loop search of a subframe whose lag is coded whole (the first
+// of each pair): within kClosedLoopReach whole samples of the open-loop lag,
+// and when that gives the shortest lag, also around its double, which
+// repeats the same period from one period further back. The relative code
+// of the next subframe cannot return to the shortest lag, so a voice held
+// there drifts from it in the subframe after; from the double it can stay.
+// Arguments as SearchAdaptiveCodebook's.
+AdaptiveChoice SearchAroundOpenLoopLag(float* excitation, const float* target, const float* impulse_response,
+                                       int open_loop_lag, float* filtered);
+
+// Whole samples either side of the open-loop lag that the closed loop searches.
+inline constexpr int kClosedLoopReach = 3;
+
 // backward[n] = sum over m >= n of target[m] h[m - n] (40 samples each): the
 // target filtered backwards, whose dot product with a vector is the
 // target's correlation with that vector filtered by h, without filtering it.

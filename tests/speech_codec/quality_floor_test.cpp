@@ -206,11 +206,13 @@ Pcm SteadyVoice(int period, int frames) {
 // A steady voice is predicted from the past excitation at its own pitch
 // lag, so it comes back close, at the shortest and the longest lags the
 // codec codes and on both sides of the open-loop search's range edges: a
-// range one short loses the lag, and the voice, at that end.
+// range one short loses the lag, and the voice, at that end. At the
+// shortest lag the subframes after the absolute ones cannot code the lag
+// itself: without its double the voice drifts off it (14 dB).
 TEST(QualityFloor, SteadyVoicesComeBackCloseOverThePitchRange) {
-  // Floors some dB below what the codec gives; the two ends of the range
-  // come back less close than the lags between them.
-  const std::vector<std::pair<int, double>> floors = {{20, 10.0}, {21, 15.0},  {39, 15.0},  {40, 15.0}, {79, 15.0},
+  // Floors some dB below what the codec gives; the longest lag comes back
+  // less close than the lags below it.
+  const std::vector<std::pair<int, double>> floors = {{20, 17.0}, {21, 15.0},  {39, 15.0},  {40, 15.0}, {79, 15.0},
                                                       {80, 15.0}, {143, 15.0}, {144, 15.0}, {145, 8.0}};
   for (const auto& [period, floor] : floors) {
     const Pcm pcm = SteadyVoice(period, 40);
