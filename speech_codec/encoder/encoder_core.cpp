@@ -86,6 +86,7 @@ void EncoderCore::EncodeSubframe(int s, const float* speech, const LpcCoefficien
 
   // Adaptive codebook.
   float* excitation = excitation_.Subframe(s);
+  // The lag of relative code 0, for the second subframe of each pair.
   const int first = RelativeLagBase(previous_lag_thirds_);
   float filtered_adaptive[L];
   const AdaptiveChoice adaptive =

@@ -22,8 +22,8 @@ struct AdaptiveChoice {
 AdaptiveChoice SearchAdaptiveCodebook(float* excitation, const float* target, const float* impulse_response,
                                       int first_lag_thirds, int last_lag_thirds, float* filtered);
 
-// The closed-loop search of a subframe whose lag is coded whole (the first
-// of each pair): within kClosedLoopReach whole samples of the open-loop lag,
+// The closed-loop search of a subframe whose lag has an absolute code (the
+// first of each pair): within kClosedLoopReach whole samples of the open-loop lag,
 // and when that gives the shortest lag, also around its double, which
 // repeats the same period from one period further back. The relative code
 // of the next subframe cannot return to the shortest lag, so a voice held
