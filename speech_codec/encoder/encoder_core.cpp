@@ -9,6 +9,7 @@
 #include "common/pitch_lag.h"
 #include "encoder/fixed_codebook_search.h"
 #include "encoder/lsf_quantisation.h"
+#include "encoder/lsf_target.h"
 #include "encoder/pitch_search.h"
 
 namespace speech_codec {
@@ -27,10 +28,22 @@ FrameParameters EncoderCore::EncodeFrame(std::span<const float, kFrameSamples> i
   if (!LpcToLsf(analysed, lsf)) lsf = previous_lsf_;
   StabiliseLsf(lsf, 0.01f);
   if (observer_) observer_->OnFrameLsf(lsf);
+  // The coded LSFs aim at the subframes' own spectra through the decoder's
+  // interpolation.
+  const std::array<LpcCoefficients, kSubframes> subframe_lpc = analyser_.AnalyseSubframes();
+  std::array<LsfVector, kSubframes> subframe_lsf;
+  for (int s = 0; s < kSubframes; ++s) {
+    const LsfVector& before = s == 0 ? previous_subframe_lsf_ : subframe_lsf[s - 1];
+    subframe_lsf[s] = before;
+    if (!LpcToLsf(subframe_lpc[s], subframe_lsf[s])) subframe_lsf[s] = before;
+    StabiliseLsf(subframe_lsf[s], 0.01f);
+  }
+  previous_subframe_lsf_ = subframe_lsf[kSubframes - 1];
+  const LsfTarget aim = InterpolatedLsfTarget(subframe_lsf, SubframeEmphasis(speech), previous_coded_lsf_);
   const LsfVector prediction = lsf_predictor_.Prediction(tables_.lsf);
   LsfVector target;
-  for (int i = 0; i < kLpcOrder; ++i) target[i] = lsf[i] - prediction[i];
-  lsf_quantiser_.Quantise(target, LsfWeights(lsf), parameters);
+  for (int i = 0; i < kLpcOrder; ++i) target[i] = aim.lsf[i] - prediction[i];
+  lsf_quantiser_.Quantise(target, aim.weights, parameters);
   const LsfVector coded_lsf = lsf_predictor_.Decode(tables_.lsf, parameters);
 
   std::array<LpcCoefficients, kSubframes> coded_lpc, weighting_lpc;

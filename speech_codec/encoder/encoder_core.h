@@ -47,6 +47,7 @@ class EncoderCore {
   LsfPredictor lsf_predictor_;
   LsfVector previous_coded_lsf_ = NeutralLsf();
   LsfVector previous_lsf_ = NeutralLsf();
+  LsfVector previous_subframe_lsf_ = NeutralLsf();
   GainPredictor gain_predictor_;
   ExcitationHistory excitation_;
   float previous_pitch_gain_ = 0.0f;

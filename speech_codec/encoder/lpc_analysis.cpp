@@ -11,17 +11,40 @@ namespace {
 
 constexpr int kRisingLength = 200;
 constexpr int kFallingLength = kAnalysisWindow - kRisingLength;
+constexpr int kBufferLength = kSubframeHistory + kFrameSamples;
+constexpr int kLongestWindow = std::max(kAnalysisWindow, kSubframeRising + kSubframeFalling);
+
+// Half a Hann window over rising samples up to the peak, a quarter cosine
+// down from it over falling samples, into window[0 .. rising + falling).
+void FillWindow(int rising, int falling, float* window) {
+  for (int n = 0; n < rising; ++n) {
+    window[n] = static_cast<float>(0.54 - 0.46 * PortableCosine(kPi * n / (rising - 1)));
+  }
+  for (int n = 0; n < falling; ++n) {
+    window[rising + n] = static_cast<float>(PortableCosine(0.5 * kPi * (n + 1) / (falling + 1)));
+  }
+}
+
+struct Window {
+  int start = 0;  // first sample in the buffer
+  int length = 0;
+  std::array<float, kLongestWindow> weights{};
+};
 
 struct AnalysisShape {
-  std::array<float, kAnalysisWindow> window{};
+  Window frame;
+  std::array<Window, kSubframes> subframes;
   std::array<double, kLpcOrder + 1> lag_window{};
   AnalysisShape() {
-    // Half a Hann window up to the peak, a quarter cosine down from it.
-    for (int n = 0; n < kRisingLength; ++n) {
-      window[n] = static_cast<float>(0.54 - 0.46 * PortableCosine(kPi * n / (kRisingLength - 1)));
-    }
-    for (int n = 0; n < kFallingLength; ++n) {
-      window[kRisingLength + n] = static_cast<float>(PortableCosine(0.5 * kPi * (n + 1) / (kFallingLength + 1)));
+    frame.start = kBufferLength - kAnalysisWindow;
+    frame.length = kAnalysisWindow;
+    FillWindow(kRisingLength, kFallingLength, frame.weights.data());
+    for (int s = 0; s < kSubframes; ++s) {
+      const int peak = kSubframeHistory + s * kSubframeSamples + kSubframePeak;
+      const int falling = std::min(kSubframeFalling, kBufferLength - peak);
+      subframes[s].start = peak - kSubframeRising;
+      subframes[s].length = kSubframeRising + falling;
+      FillWindow(kSubframeRising, falling, subframes[s].weights.data());
     }
     // Gaussian lag window for 60 Hz of bandwidth expansion: exp(-(2 pi f k / fs)^2 / 2).
     for (int k = 0; k <= kLpcOrder; ++k) {
@@ -37,6 +60,31 @@ const AnalysisShape& Shape() {
   return shape;
 }
 
+// A(z) of the buffer's samples under window.
+LpcCoefficients AnalyseWindow(const std::array<float, kBufferLength>& buffer, const Window& window) {
+  // The windowed samples as doubles in reverse order, zeros after them for
+  // the lags that reach before the window: so the two samples that lags k
+  // and k + 1 multiply by sample n lie side by side. All lags are summed
+  // side by side, two to a vector, each over n in ascending order.
+  constexpr int kLagPairs = (kLpcOrder + 2) / 2;
+  const int length = window.length;
+  const float* samples = buffer.data() + window.start;
+  std::array<double, kLongestWindow + 2 * kLagPairs> reversed{};
+  for (int n = 0; n < length; ++n) reversed[length - 1 - n] = samples[n] * window.weights[n];
+  std::array<Double2, kLagPairs> pair_sums{};
+  for (int n = 0; n < length; ++n) {
+    const double* past = reversed.data() + (length - 1 - n);  // past[k]: sample n - k
+    const double current = past[0];
+    for (int j = 0; j < kLagPairs; ++j) pair_sums[j] += current * LoadDouble2(past + 2 * j);
+  }
+  const AnalysisShape& shape = Shape();
+  std::array<double, kLpcOrder + 1> r;
+  for (int k = 0; k <= kLpcOrder; ++k) r[k] = pair_sums[k / 2][k % 2] * shape.lag_window[k];
+  // A floor on the energy keeps silence well defined: a flat spectrum.
+  r[0] = std::max(r[0], 1.0);
+  return LevinsonDurbin(r);
+}
+
 }  // namespace
 
 LpcAnalyser::LpcAnalyser() { Shape(); }
@@ -50,28 +98,14 @@ LpcCoefficients LevinsonDurbin(const std::array<double, kLpcOrder + 1>& r) {
 
 LpcCoefficients LpcAnalyser::Analyse(std::span<const float, kFrameSamples> frame) {
   std::copy(buffer_.begin() + kFrameSamples, buffer_.end(), buffer_.begin());
-  std::copy(frame.begin(), frame.end(), buffer_.begin() + kAnalysisHistory);
-  const AnalysisShape& shape = Shape();
-  // The windowed samples as doubles in reverse order, zeros after them for
-  // the lags that reach before the window: so the two samples that lags k
-  // and k + 1 multiply by sample n lie side by side. All lags are summed
-  // side by side, two to a vector, each over n in ascending order.
-  constexpr int kLagPairs = (kLpcOrder + 2) / 2;
-  std::array<double, kAnalysisWindow + 2 * kLagPairs> reversed{};
-  for (int n = 0; n < kAnalysisWindow; ++n) reversed[kAnalysisWindow - 1 - n] = buffer_[n] * shape.window[n];
-  std::array<Double2, kLagPairs> pair_sums{};
-  for (int n = 0; n < kAnalysisWindow; ++n) {
-    const double* past = reversed.data() + (kAnalysisWindow - 1 - n);  // past[k]: sample n - k
-    const double current = past[0];
-    for (int j = 0; j < kLagPairs; ++j) pair_sums[j] += current * LoadDouble2(past + 2 * j);
-  }
-  std::array<double, kLpcOrder + 1> sum;
-  for (int k = 0; k <= kLpcOrder; ++k) sum[k] = pair_sums[k / 2][k % 2];
-  std::array<double, kLpcOrder + 1> r;
-  for (int k = 0; k <= kLpcOrder; ++k) r[k] = sum[k] * shape.lag_window[k];
-  // A floor on the energy keeps silence well defined: a flat spectrum.
-  r[0] = std::max(r[0], 1.0);
-  return LevinsonDurbin(r);
+  std::copy(frame.begin(), frame.end(), buffer_.end() - kFrameSamples);
+  return AnalyseWindow(buffer_, Shape().frame);
+}
+
+std::array<LpcCoefficients, kSubframes> LpcAnalyser::AnalyseSubframes() const {
+  std::array<LpcCoefficients, kSubframes> out;
+  for (int s = 0; s < kSubframes; ++s) out[s] = AnalyseWindow(buffer_, Shape().subframes[s]);
+  return out;
 }
 
 }  // namespace speech_codec

@@ -1,7 +1,9 @@
 // LPC analysis: an asymmetric window over the previous 80 and the current 160
-// samples (no lookahead; it peaks in the last subframe, where the frame's
-// LSFs apply), autocorrelation with a lag window and white-noise
-// correction, and the Levinson-Durbin recursion.
+// samples (no lookahead; it peaks in the last subframe), autocorrelation with
+// a lag window and white-noise correction, and the Levinson-Durbin
+// recursion. Beside it, one analysis per subframe, each window peaking near
+// the end of its subframe, so that the encoder can choose the frame's LSFs
+// for the subframes the decoder interpolates them into.
 #pragma once
 
 #include <array>
@@ -14,14 +16,26 @@ namespace speech_codec {
 inline constexpr int kAnalysisHistory = 80;
 inline constexpr int kAnalysisWindow = kAnalysisHistory + kFrameSamples;
 
+// Subframe windows: a half Hann window over kSubframeRising samples up to a
+// peak kSubframePeak samples into the subframe, then a quarter cosine over
+// at most kSubframeFalling samples, cut short at the end of the frame.
+inline constexpr int kSubframeRising = 160;
+inline constexpr int kSubframePeak = 30;
+inline constexpr int kSubframeFalling = 80;
+// Past samples that the first subframe's window reaches back to.
+inline constexpr int kSubframeHistory = kSubframeRising - kSubframePeak;
+
 class LpcAnalyser {
  public:
   LpcAnalyser();
   // in: the current frame's 160 samples; returns A(z) for the frame.
   LpcCoefficients Analyse(std::span<const float, kFrameSamples> frame);
+  // A(z) of each subframe of the frame last given to Analyse.
+  std::array<LpcCoefficients, kSubframes> AnalyseSubframes() const;
 
  private:
-  std::array<float, kAnalysisWindow> buffer_{};
+  static_assert(kSubframeHistory >= kAnalysisHistory);
+  std::array<float, kSubframeHistory + kFrameSamples> buffer_{};
 };
 
 // Levinson-Durbin on autocorrelations r[0..10]; r[0] must be positive.
