@@ -41,18 +41,25 @@ Value Chebyshev(const std::array<Value, kHalfOrder + 1>& f, Value x) {
 
 bool SameSign(double a, double b) { return (a <= 0.0) == (b <= 0.0); }
 
-// The root of f between high and low, where f(high) = value_high and f
-// changes sign, by 24 halvings: less than 1e-9 of a grid step, far below
-// what the float LSF holds.
-constexpr int kHalvings = 24;
+// How finely roots are found. Exact LSFs take 24 halvings of the grid
+// interval (less than 1e-9 of a grid step, far below what the float LSF
+// holds) and the inverse cosine of the root. Approximate ones take 10
+// halvings and the angle interpolated linearly across the interval: within
+// about 2e-4 rad above 0.1 rad (h^2 cot(w) / 8 for a step h of pi / 256),
+// for spectra that are fitted rather than coded.
+struct Precision {
+  int halvings;  // even
+  bool exact_angles;
+};
+constexpr Precision kExact{24, true};
+constexpr Precision kApproximate{10, false};
 
 // One root alone. Each round makes two halvings: it evaluates the middle
 // and both points that can be the next middle side by side, and then takes
 // the halving the middle's sign chooses and the one after it; the points
 // are those that one halving at a time would take.
-double BisectRoot(const Series& f, double high, double low, double value_high) {
-  static_assert(kHalvings % 2 == 0);
-  for (int step = 0; step < kHalvings; step += 2) {
+double BisectRoot(const Series& f, double high, double low, double value_high, int halvings) {
+  for (int step = 0; step < halvings; step += 2) {
     const double middle = 0.5 * (high + low);
     const double upper = 0.5 * (high + middle);  // the next middle when the root is above middle
     const double lower = 0.5 * (middle + low);   // and when it is below
@@ -88,7 +95,7 @@ struct Bracket {
   double high, low, value_high;
 };
 
-void BisectRoots(const Bracket* brackets, int count, double* roots) {
+void BisectRoots(const Bracket* brackets, int count, int halvings, double* roots) {
   constexpr int kMaxPairs = kLpcOrder / 2;
   const int pairs = (count + 1) / 2;
   std::array<std::array<Double2, kHalfOrder + 1>, kMaxPairs> f;
@@ -102,7 +109,7 @@ void BisectRoots(const Bracket* brackets, int count, double* roots) {
     value_high[p] = Double2{a.value_high, b.value_high};
   }
   const Double2 zero{};
-  for (int step = 0; step < kHalvings; ++step) {
+  for (int step = 0; step < halvings; ++step) {
     for (int p = 0; p < pairs; ++p) {
       const Double2 middle = 0.5 * (high[p] + low[p]);
       const Double2 value = Chebyshev(f[p], middle);
@@ -153,7 +160,7 @@ double RootAngle(double root, int j) {
 // The scan root after root: from x = 1 (w = 0) down to x = -1 (w = pi),
 // and after each root on from the root itself with the other polynomial,
 // since the roots of the two interlace.
-bool ScanRoots(const RootSearch& search, LsfVector& lsf) {
+bool ScanRoots(const RootSearch& search, Precision precision, LsfVector& lsf) {
   const CosineGrid& grid = Grid();
   LsfVector found{};
   int count = 0;
@@ -170,8 +177,9 @@ bool ScanRoots(const RootSearch& search, LsfVector& lsf) {
       ++j;
       continue;
     }
-    const double root = BisectRoot(search.poly[p], x_previous, x_current, value_previous);
-    found[count++] = static_cast<float>(PortableArcCosine(root, RootAngle(root, j)));
+    const double root = BisectRoot(search.poly[p], x_previous, x_current, value_previous, precision.halvings);
+    const double guess = RootAngle(root, j);
+    found[count++] = static_cast<float>(precision.exact_angles ? PortableArcCosine(root, guess) : guess);
     p = 1 - p;
     x_previous = root;
     value_previous = Chebyshev(search.poly[p], root);
@@ -188,7 +196,7 @@ bool ScanRoots(const RootSearch& search, LsfVector& lsf) {
 // root in the same grid interval as the one before it waits for that one.
 // A frame where the assumption fails, or where fewer than ten roots are
 // planned, takes the scan itself.
-bool SearchRoots(const RootSearch& search, LsfVector& lsf) {
+bool SearchRoots(const RootSearch& search, Precision precision, LsfVector& lsf) {
   const CosineGrid& grid = Grid();
   struct Planned {
     int p, j;
@@ -210,7 +218,7 @@ bool SearchRoots(const RootSearch& search, LsfVector& lsf) {
       after_root = true;
     }
   }
-  if (count < kLpcOrder) return ScanRoots(search, lsf);
+  if (count < kLpcOrder) return ScanRoots(search, precision, lsf);
 
   std::array<Bracket, kLpcOrder> brackets;
   std::array<int, kLpcOrder> bracketed;
@@ -222,27 +230,37 @@ bool SearchRoots(const RootSearch& search, LsfVector& lsf) {
     bracketed[independent++] = k;
   }
   std::array<double, kLpcOrder> independent_roots, roots;
-  BisectRoots(brackets.data(), independent, independent_roots.data());
+  BisectRoots(brackets.data(), independent, precision.halvings, independent_roots.data());
   for (int i = 0; i < independent; ++i) roots[bracketed[i]] = independent_roots[i];
   for (int k = 1; k < kLpcOrder; ++k) {
     const Planned& next = plan[k];
     const double value = Chebyshev(search.poly[next.p], roots[k - 1]);
-    if (!SameSign(value, search.values[next.p][plan[k - 1].j - 1])) return ScanRoots(search, lsf);
-    if (next.after_root) roots[k] = BisectRoot(search.poly[next.p], roots[k - 1], grid.x[next.j], value);
+    if (!SameSign(value, search.values[next.p][plan[k - 1].j - 1])) return ScanRoots(search, precision, lsf);
+    if (next.after_root) {
+      roots[k] = BisectRoot(search.poly[next.p], roots[k - 1], grid.x[next.j], value, precision.halvings);
+    }
   }
 
   std::array<double, kLpcOrder> guesses, angles;
   for (int k = 0; k < kLpcOrder; ++k) guesses[k] = RootAngle(roots[k], plan[k].j);
-  PortableArcCosines(roots, guesses, angles);
+  if (precision.exact_angles) {
+    PortableArcCosines(roots, guesses, angles);
+  } else {
+    angles = guesses;
+  }
   for (int k = 0; k < kLpcOrder; ++k) lsf[k] = static_cast<float>(angles[k]);
   return true;
 }
 
 }  // namespace
 
-bool LpcToLsf(const LpcCoefficients& a, LsfVector& lsf) { return SearchRoots(RootSearch(a), lsf); }
+bool LpcToLsf(const LpcCoefficients& a, LsfVector& lsf) { return SearchRoots(RootSearch(a), kExact, lsf); }
 
-bool LpcToLsfByScan(const LpcCoefficients& a, LsfVector& lsf) { return ScanRoots(RootSearch(a), lsf); }
+bool LpcToApproximateLsf(const LpcCoefficients& a, LsfVector& lsf) {
+  return SearchRoots(RootSearch(a), kApproximate, lsf);
+}
+
+bool LpcToLsfByScan(const LpcCoefficients& a, LsfVector& lsf) { return ScanRoots(RootSearch(a), kExact, lsf); }
 
 LpcCoefficients LsfToLpc(const LsfVector& lsf) {
   // Products of second-order sections (1 - 2 cos(w) z^-1 + z^-2), the odd

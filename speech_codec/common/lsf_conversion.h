@@ -16,6 +16,9 @@ using LsfVector = std::array<float, kLpcOrder>;
 // Returns false (and leaves lsf alone) when not all ten roots are found,
 // which happens only for an unstable or degenerate A(z).
 bool LpcToLsf(const LpcCoefficients& a, LsfVector& lsf);
+// The same roots found coarsely, within about 2e-4 rad (a quarter of a
+// hertz) above 0.1 rad and faster: for spectra that are fitted, not coded.
+bool LpcToApproximateLsf(const LpcCoefficients& a, LsfVector& lsf);
 // The same search one root after another, each bracket found from the root
 // before it: what LpcToLsf must give bit for bit, and what it falls back to
 // in the rare frame where its plan of brackets does not hold.

@@ -35,7 +35,7 @@ FrameParameters EncoderCore::EncodeFrame(std::span<const float, kFrameSamples> i
   for (int s = 0; s < kSubframes; ++s) {
     const LsfVector& before = s == 0 ? previous_subframe_lsf_ : subframe_lsf[s - 1];
     subframe_lsf[s] = before;
-    if (!LpcToLsf(subframe_lpc[s], subframe_lsf[s])) subframe_lsf[s] = before;
+    if (!LpcToApproximateLsf(subframe_lpc[s], subframe_lsf[s])) subframe_lsf[s] = before;
     StabiliseLsf(subframe_lsf[s], 0.01f);
   }
   previous_subframe_lsf_ = subframe_lsf[kSubframes - 1];

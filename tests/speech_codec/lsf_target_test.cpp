@@ -50,6 +50,26 @@ LsfVector Spectrum(float shift) {
   return lsf;
 }
 
+// The coarse roots of random filters lie within the bound of linear
+// interpolation across a grid step, h^2 cot(w) / 8, of the exact ones.
+TEST(LpcToApproximateLsf, StaysWithinAQuarterHertzOfTheExactLsfs) {
+  std::mt19937 random(21);
+  std::uniform_real_distribution<float> uniform(0.1f, 3.04f);
+  for (int trial = 0; trial < 2000; ++trial) {
+    LsfVector lsf;
+    for (float& value : lsf) value = uniform(random);
+    std::sort(lsf.begin(), lsf.end());
+    StabiliseLsf(lsf, 0.03f);
+    const LpcCoefficients a = LsfToLpc(lsf);
+    LsfVector exact{}, approximate{};
+    ASSERT_TRUE(LpcToLsf(a, exact)) << "trial " << trial;
+    ASSERT_TRUE(LpcToApproximateLsf(a, approximate)) << "trial " << trial;
+    for (int i = 0; i < kLpcOrder; ++i) {
+      EXPECT_NEAR(approximate[i], exact[i], 2.5e-4f) << "trial " << trial << " LSF " << i;
+    }
+  }
+}
+
 // One frame whose first half is low-pass noise (a pole at +0.9) and whose
 // second half is high-pass noise (a pole at -0.9), after a frame of the
 // first: the subframe analyses must pass from one to the other in order.
