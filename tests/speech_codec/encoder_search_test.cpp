@@ -1,9 +1,11 @@
 // Tests of the encoder's codebook searches and the subframe filters they
 // run on: the filters against their plain sums, bit for bit, and the fixed
-// codebook search on targets whose answer is known.
+// codebook search on targets whose answer is known or found by trying every
+// entry.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -102,6 +104,120 @@ TEST(FixedCodebookSearch, FindsIsolatedPulsesAndKeepsTheFirstOfEqualCandidates) 
     EXPECT_EQ(choice.position_code, 0u) << level;
     EXPECT_EQ(choice.sign_code, 0b1111u) << level;
   }
+}
+
+// The impulse response of a two-pole resonance (poles at pole_radius, at
+// the angle whose cosine is given): the longer it rings, the more the
+// pulses of a codebook entry overlap once filtered, and the less the
+// backward-filtered target tells of their signs.
+Subframe ResonantResponse(float pole_radius, float pole_cosine) {
+  Subframe h{};
+  float previous = 0.0f, before = 0.0f;
+  for (int n = 0; n < L; ++n) {
+    const float y = (n == 0 ? 1.0f : 0.0f) + 2.0f * pole_radius * pole_cosine * previous -
+                    pole_radius * pole_radius * before;
+    before = previous;
+    previous = y;
+    h[n] = y;
+  }
+  return h;
+}
+
+// A codebook entry through h, by the plain sums (no pitch sharpening).
+Subframe FilteredEntry(unsigned position_code, unsigned sign_code, const Subframe& h) {
+  Subframe entry;
+  BuildFixedVector(position_code, sign_code, L, 0.0f, entry.data());
+  return ConvolveBySums(entry, h);
+}
+
+// The search's criterion for an entry, (x . Hc)^2 / |Hc|^2, in double from
+// the entry itself; zero where the entry's gain would be negative.
+double Criterion(const Subframe& target, unsigned position_code, unsigned sign_code, const Subframe& h) {
+  const Subframe filtered = FilteredEntry(position_code, sign_code, h);
+  double correlation = 0.0, energy = 0.0;
+  for (int n = 0; n < L; ++n) {
+    correlation += static_cast<double>(target[n]) * filtered[n];
+    energy += static_cast<double>(filtered[n]) * filtered[n];
+  }
+  return correlation > 0.0 && energy > 0.0 ? correlation * correlation / energy : 0.0;
+}
+
+// The best criterion over all 8192 position codes and 16 signs, from the
+// backward-filtered target and the correlations of h (half the signs: the
+// criterion does not change when all four turn).
+double BestOfAllEntries(const Subframe& target, const Subframe& h) {
+  std::array<double, L> d{};
+  std::array<std::array<double, L>, L> phi{};
+  for (int i = 0; i < L; ++i) {
+    for (int m = i; m < L; ++m) d[i] += static_cast<double>(target[m]) * h[m - i];
+    for (int j = 0; j < L; ++j) {
+      for (int m = 0; m < L - std::max(i, j); ++m) phi[i][j] += static_cast<double>(h[m]) * h[m + std::abs(i - j)];
+    }
+  }
+  double best = 0.0;
+  for (unsigned code = 0; code < (1u << kPulsePositionBits); ++code) {
+    const std::array<int, kPulses> p = DecodePulsePositions(code);
+    for (unsigned turned = 0; turned < 8; ++turned) {
+      const double sign[kPulses] = {1.0, turned & 1u ? -1.0 : 1.0, turned & 2u ? -1.0 : 1.0, turned & 4u ? -1.0 : 1.0};
+      double correlation = 0.0, energy = 0.0;
+      for (int k = 0; k < kPulses; ++k) {
+        correlation += sign[k] * d[p[k]];
+        for (int j = 0; j < kPulses; ++j) energy += sign[k] * sign[j] * phi[p[k]][p[j]];
+      }
+      if (energy > 0.0) best = std::max(best, correlation * correlation / energy);
+    }
+  }
+  return best;
+}
+
+// Entries made into targets through a ringing response, kept only where the
+// backward-filtered target has the wrong sign at one of their pulses: a
+// search whose signs follow it can find none of them, a search that weighs
+// the signs finds at least a third of them.
+TEST(FixedCodebookSearch, FindsEntriesWhoseSignsTheBackwardFilteredTargetGetsWrong) {
+  constexpr float kCosines[] = {0.980f, 0.878f, 0.697f, 0.454f, 0.170f};
+  std::mt19937 random(11);
+  int cases = 0, found = 0;
+  for (int trial = 0; cases < 40; ++trial) {
+    ASSERT_LT(trial, 10000);
+    const Subframe h = ResonantResponse(0.85f + 0.05f * static_cast<float>(trial % 3), kCosines[trial % 5]);
+    const unsigned position_code = random() & ((1u << kPulsePositionBits) - 1), sign_code = random() & 15u;
+    const Subframe target = FilteredEntry(position_code, sign_code, h);
+    Subframe backward;
+    BackwardFilter(target.data(), h.data(), backward.data());
+    const std::array<int, kPulses> positions = DecodePulsePositions(position_code);
+    bool misleading = false;
+    for (int k = 0; k < kPulses; ++k) misleading |= (backward[positions[k]] >= 0.0f) != (((sign_code >> k) & 1u) != 0);
+    if (!misleading) continue;
+    ++cases;
+    const FixedChoice choice = SearchFixedCodebook(target.data(), h.data());
+    found += choice.position_code == position_code && choice.sign_code == sign_code;
+  }
+  EXPECT_GE(found, cases / 3) << "of " << cases;
+}
+
+// Noise targets through ringing responses: the depth-first search must come
+// within a few percent of the best entry of all, on average, and what it
+// returns must be the entry it scored (the criterion is computed here from
+// the returned codes).
+TEST(FixedCodebookSearch, ComesCloseToTheBestOfAllEntries) {
+  constexpr float kCosines[] = {0.955f, 0.878f, 0.765f, 0.622f, 0.454f, 0.267f, 0.071f};
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> uniform(-1000.0f, 1000.0f);
+  constexpr int kTrials = 40;
+  double ratio_sum = 0.0;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    const Subframe h = ResonantResponse(0.7f + 0.0625f * static_cast<float>(trial % 5), kCosines[trial % 7]);
+    Subframe target;
+    for (float& value : target) value = uniform(random);
+    const FixedChoice choice = SearchFixedCodebook(target.data(), h.data());
+    const double best = BestOfAllEntries(target, h);
+    ASSERT_GT(best, 0.0);
+    const double ratio = Criterion(target, choice.position_code, choice.sign_code, h) / best;
+    EXPECT_LE(ratio, 1.0 + 1e-4) << "trial " << trial;
+    ratio_sum += ratio;
+  }
+  EXPECT_GE(ratio_sum / kTrials, 0.975);
 }
 
 }  // namespace
