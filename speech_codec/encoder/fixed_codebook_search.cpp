@@ -16,7 +16,10 @@ namespace {
 constexpr int L = kSubframeSamples;
 // Signed pulse pairs kept for the search of the other two tracks: of tracks
 // 0 and 1, each completed over the 128 position pairs of tracks 2 and 3, and
-// of tracks 2 and 3, each completed over the 64 of tracks 0 and 1.
+// of tracks 2 and 3, each completed over the 64 of tracks 0 and 1. Taking
+// the best pair of each position of the first track spreads them over that
+// track; the pairs of highest score alone cost more (their selection) for
+// no result clearly better.
 constexpr int kKeptPairsFirst = 6;
 constexpr int kKeptPairsSecond = 6;
 
@@ -138,10 +141,11 @@ struct Candidate {
   }
 };
 
-// The kKept best signed pulse pairs on tracks a and b, best first, by
-// correlation^2 / energy, the earlier of equal scores first in the order
-// index on a, sign on b (positive first), index on b. A NaN score is never
-// kept; places left empty have energy 0.
+// Signed pulse pairs on tracks a and b, scored by correlation^2 / energy:
+// the best pair of each position on track a, and of those the kKept best,
+// best first. Equal scores keep the order index on a, sign on b (positive
+// first), index on b. A NaN score is never kept; places left empty have
+// energy 0.
 template <int a, int b, int kKept>
 std::array<Candidate, kKept> BestPairs(const SearchTerms& terms) {
   constexpr int kCountA = kTrackPositions[a], kCountB = kTrackPositions[b];
