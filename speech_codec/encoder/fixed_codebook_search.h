@@ -1,7 +1,8 @@
-// Fixed codebook search: the four signed pulses that best match the target
-// left after the adaptive codebook, found depth first: the best signed pulse
-// pairs of two tracks, each completed over every position pair of the other
-// two tracks, each new pulse signed for the pair it joins.
+// Fixed codebook search: the four pulse positions that best match the
+// target left after the adaptive codebook, found depth first (the best pulse
+// pairs of two tracks, each completed over the other two tracks), with each
+// pulse's sign fixed beforehand by the sign of the backward-filtered target
+// at its position.
 #pragma once
 
 namespace speech_codec {
