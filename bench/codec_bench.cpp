@@ -161,9 +161,9 @@ std::vector<ReportRow> ScoreAll(const std::vector<DecodedVariant>& decoded, cons
   return rows;
 }
 
-// The noise-to-mask ratio of every row at the quieter input levels, each
-// level coded afresh by every codec; the delays are those found at the
-// input's own level.
+// The noise-to-mask ratio of every row at the quieter input levels, pooled
+// and per voice (with the hiss of the 22050 Hz outputs), each level coded
+// afresh by every codec; the delays are those found at the input's own level.
 void ScoreQuieterLevels(const std::vector<Codec>& codecs, const Corpus& corpus, const std::vector<double>& delays,
                         std::vector<ReportRow>& rows) {
   std::vector<std::future<std::vector<LabelledNoiseToMask>>> pending;
@@ -189,7 +189,9 @@ void ScoreQuieterLevels(const std::vector<Codec>& codecs, const Corpus& corpus, 
   for (auto& level : pending) {
     for (const LabelledNoiseToMask& figure : level.get()) {
       for (ReportRow& row : rows) {
-        if (row.label == figure.label) row.nmr.push_back(figure.nmr);
+        if (row.label != figure.label) continue;
+        row.nmr.push_back(figure.nmr);
+        for (VoiceFigures& voice : row.by_voice) voice.levels.push_back(figure.by_voice.at(voice.voice));
       }
     }
   }

@@ -19,7 +19,7 @@ constexpr double kSilentDb = -200.0;
 void HissMeter::Add(std::span<const double> output, std::span<const double> speech) {
   const PowerSpectra spectra(output, kHissFrames, kHissFrames.length);
   const auto first_bin = static_cast<std::size_t>(
-      std::ceil(kHissBandStartHz * static_cast<double>(kHissFrames.length) / kOutputRate));
+      std::ceil(band_start_hz_ * static_cast<double>(kHissFrames.length) / kOutputRate));
   for (std::size_t f = 0; f < spectra.frames(); ++f) {
     const auto frame = spectra.Frame(f);
     for (std::size_t k = first_bin; k < frame.size(); ++k) hiss_energy_ += frame[k];

@@ -120,6 +120,34 @@ bool NoLouderNoise(const ReportRow& ours, const ReportRow& other) {
   return met;
 }
 
+// Per voice and level: ours with no more hiss than other (above 4.5 kHz and
+// above 8 kHz, within 0.05 dB, the rounding of the figures) and pauses
+// within 1 dB of its.
+bool NoMoreHiss(const ReportRow& ours, const ReportRow& other) {
+  if (ours.by_voice.size() != other.by_voice.size()) return false;
+  bool met = true;
+  for (std::size_t v = 0; v < ours.by_voice.size(); ++v) {
+    const std::vector<LevelNoise>& a = ours.by_voice[v].levels;
+    const std::vector<LevelNoise>& b = other.by_voice[v].levels;
+    if (a.size() != kInputLevelsDb.size() || b.size() != a.size()) return false;
+    std::printf("    %-14s hiss:", ours.by_voice[v].voice.c_str());
+    for (std::size_t l = 0; l < a.size(); ++l) std::printf(" %+.1f", a[l].hiss_db.value_or(0.0) - b[l].hiss_db.value_or(0.0));
+    std::printf("; top band:");
+    for (std::size_t l = 0; l < a.size(); ++l) {
+      std::printf(" %+.1f", a[l].top_hiss_db.value_or(0.0) - b[l].top_hiss_db.value_or(0.0));
+    }
+    std::printf("; pauses:");
+    for (std::size_t l = 0; l < a.size(); ++l) std::printf(" %+.1f", a[l].nmr.pause_db - b[l].nmr.pause_db);
+    std::printf(" dB\n");
+    for (std::size_t l = 0; l < a.size(); ++l) {
+      met = met && a[l].hiss_db && b[l].hiss_db && a[l].top_hiss_db && b[l].top_hiss_db &&
+            *a[l].hiss_db <= *b[l].hiss_db + 0.05 && *a[l].top_hiss_db <= *b[l].top_hiss_db + 0.05 &&
+            a[l].nmr.pause_db <= b[l].nmr.pause_db + 1.0;
+    }
+  }
+  return met;
+}
+
 void PrintTargets(const std::vector<ReportRow>& rows) {
   const auto role = [&](RowRole wanted) {
     return FindRow(rows, [wanted](const ReportRow& r) { return r.role == wanted; });
@@ -137,6 +165,9 @@ void PrintTargets(const std::vector<ReportRow>& rows) {
   if (pipeline_plain != nullptr) {
     std::printf("  8-bit stage: noise-to-mask ratio at or below plain rounding of the same synthesis, every level:\n");
     std::printf("    -> %s\n", Verdict(NoLouderNoise(*pipeline, *pipeline_plain)));
+    std::printf("  8-bit stage: hiss at or below plain rounding of the same synthesis, pauses within 1 dB of it,\n"
+                "  every voice and level (ours minus ours: pipeline, plain rounding, at each level):\n");
+    std::printf("    -> %s\n", Verdict(NoMoreHiss(*pipeline, *pipeline_plain)));
     std::printf("  in-band scores of the 8-bit stage against plain rounding of the same synthesis:\n");
     Compare(*pipeline, *pipeline_plain, false);
   }
@@ -207,6 +238,42 @@ void PrintVoices(const std::vector<ReportRow>& rows) {
   }
 }
 
+// Every row that has hiss at every level, per voice: the 8-bit stage
+// against plain rounding of the same synthesis, where the quiet levels show
+// what the pooled 0 dB figure hides.
+void PrintEightBitByLevel(const std::vector<ReportRow>& rows) {
+  std::vector<const ReportRow*> shown;
+  for (const ReportRow& row : rows) {
+    if (row.by_voice.empty()) continue;
+    const std::vector<LevelNoise>& levels = row.by_voice.front().levels;
+    if (levels.size() == kInputLevelsDb.size() && levels.front().hiss_db) shown.push_back(&row);
+  }
+  if (shown.empty()) return;
+  std::printf("\nThe 8-bit noise per voice at each input level, dB: hiss above %.1f kHz and above %.0f kHz (as the\n"
+              "hiss column), and the noise-to-mask ratio of the pauses:\n",
+              kHissBandStartHz / 1000.0, kTopBandStartHz / 1000.0);
+  std::printf("%-14s %-32s %27s   %27s   %27s\n", "", "", "hiss", "hiss, top band", "pauses");
+  std::printf("%-14s %-32s", "voice", "");
+  for (int part = 0; part < 3; ++part) {
+    for (double level : kInputLevelsDb) std::printf(" %6.0f", level);
+    std::printf("  ");
+  }
+  std::printf("\n");
+  for (std::size_t v = 0; v < shown.front()->by_voice.size(); ++v) {
+    for (const ReportRow* row : shown) {
+      if (v >= row->by_voice.size() || row->by_voice[v].levels.size() != kInputLevelsDb.size()) continue;
+      const VoiceFigures& voice = row->by_voice[v];
+      std::printf("%-14s %-32s", voice.voice.c_str(), row->label.c_str());
+      for (const LevelNoise& level : voice.levels) std::printf(" %6s", Figure(level.hiss_db, 1).c_str());
+      std::printf("  ");
+      for (const LevelNoise& level : voice.levels) std::printf(" %6s", Figure(level.top_hiss_db, 1).c_str());
+      std::printf("  ");
+      for (const LevelNoise& level : voice.levels) std::printf(" %6.1f", level.nmr.pause_db);
+      std::printf("\n");
+    }
+  }
+}
+
 void PrintLegend() {
   std::printf(
       "\nWhat the figures are (all pooled over the corpus). Each output is aligned with its input: the delay\n"
@@ -267,6 +334,7 @@ void PrintReport(const RunDescription& run, const std::vector<ReportRow>& rows,
     std::printf("\nOur codec is not in this build (the speech_codec_core library was not there to link).\n");
   }
   PrintVoices(rows);
+  PrintEightBitByLevel(rows);
   PrintTargets(rows);
   PrintLegend();
 }

@@ -17,10 +17,18 @@ namespace bench {
 // corpus as it is, and scaled down.
 inline constexpr std::array<double, 4> kInputLevelsDb{0.0, -10.0, -20.0, -30.0};
 
+// The noise of one row at one input level.
+struct LevelNoise {
+  NoiseToMask nmr;
+  std::optional<double> hiss_db;      // a 22050 Hz output's, above kHissBandStartHz
+  std::optional<double> top_hiss_db;  // and above kTopBandStartHz
+};
+
 struct VoiceFigures {
   std::string voice;
   Scores scores;
-  NoiseToMask nmr;  // at the input's own level
+  NoiseToMask nmr;                // at the input's own level
+  std::vector<LevelNoise> levels;  // at each of kInputLevelsDb, in that order
 };
 
 struct ReportRow {

@@ -129,7 +129,10 @@ std::vector<ReportRow> ScoreVariant(const DecodedVariant& decoded, const CorpusR
     for (const LabelledNoiseToMask& figure : nmr) {
       if (figure.label != row.label) continue;
       row.nmr.push_back(figure.nmr);
-      for (VoiceFigures& voice : row.by_voice) voice.nmr = figure.by_voice.at(voice.voice);
+      for (VoiceFigures& voice : row.by_voice) {
+        voice.nmr = figure.by_voice.at(voice.voice).nmr;
+        voice.levels.push_back(figure.by_voice.at(voice.voice));
+      }
     }
   }
   return rows;
@@ -146,16 +149,33 @@ std::vector<LabelledNoiseToMask> ScoreNoiseToMask(const DecodedVariant& decoded,
   const Resampler up(kSpeechRate, kOutputRate);
   const bool score_plain = decoder.plain && decoder.output_rate == kSpeechRate;
   const std::optional<PlainEightBit> plain = score_plain ? std::optional<PlainEightBit>(std::in_place) : std::nullopt;
+  struct VoiceMeters {
+    NoiseToMaskMeter nmr;
+    HissMeter hiss;
+    HissMeter top_hiss{kTopBandStartHz};
+  };
   struct Pooled {
     NoiseToMaskMeter all;
-    std::map<std::string, NoiseToMaskMeter> by_voice;
+    std::map<std::string, VoiceMeters> by_voice;
     void Add(const std::string& voice, std::span<const double> ref, std::span<const double> degraded) {
       all.Add(ref, degraded);
-      by_voice[voice].Add(ref, degraded);
+      by_voice[voice].nmr.Add(ref, degraded);
     }
-    LabelledNoiseToMask Result(const std::string& label) const {
+    // output: a 22050 Hz output as it is; speech: its input at 8000 Hz.
+    void AddHiss(const std::string& voice, std::span<const double> output, std::span<const double> speech) {
+      by_voice[voice].hiss.Add(output, speech);
+      by_voice[voice].top_hiss.Add(output, speech);
+    }
+    LabelledNoiseToMask Result(const std::string& label, bool has_hiss) const {
       LabelledNoiseToMask figure{label, all.Result(), {}};
-      for (const auto& [voice, meter] : by_voice) figure.by_voice[voice] = meter.Result();
+      for (const auto& [voice, meters] : by_voice) {
+        LevelNoise& noise = figure.by_voice[voice];
+        noise.nmr = meters.nmr.Result();
+        if (has_hiss) {
+          noise.hiss_db = meters.hiss.LevelDb();
+          noise.top_hiss_db = meters.top_hiss.LevelDb();
+        }
+      }
       return figure;
     }
   } direct, through_plain;
@@ -165,6 +185,7 @@ std::vector<LabelledNoiseToMask> ScoreNoiseToMask(const DecodedVariant& decoded,
     const std::string& voice = reference.voices[i];
     if (full_rate) {
       direct.Add(voice, reference_to_output.Run(speech, up.OutputLengthFor(speech.size())), output);
+      direct.AddHiss(voice, output, speech);
       continue;
     }
     const std::vector<double> aligned = aligner.Run(output, speech.size());
@@ -174,8 +195,8 @@ std::vector<LabelledNoiseToMask> ScoreNoiseToMask(const DecodedVariant& decoded,
     if (plain) through_plain.Add(voice, reference.at_output_rate[i], plain->Output(aligned));
   }
   std::vector<LabelledNoiseToMask> figures;
-  if (decoder.direct) figures.push_back(direct.Result(decoder.direct->label));
-  if (plain) figures.push_back(through_plain.Result(decoder.plain->label));
+  if (decoder.direct) figures.push_back(direct.Result(decoder.direct->label, full_rate));
+  if (plain) figures.push_back(through_plain.Result(decoder.plain->label, false));
   return figures;
 }
 

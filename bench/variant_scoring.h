@@ -50,12 +50,13 @@ std::vector<ReportRow> ScoreVariant(const DecodedVariant& decoded, const CorpusR
 
 // The noise-to-mask ratio of the variant's rows (labelled as in the report)
 // over the full 22050 Hz band: a 22050 Hz output as it is, an 8000 Hz output
-// brought up to 22050 Hz, and through the plain 8-bit conversion.
+// brought up to 22050 Hz, and through the plain 8-bit conversion; per voice
+// also the hiss of a 22050 Hz output.
 // delay_seconds: the codec's delay, from FindDelaySeconds.
 struct LabelledNoiseToMask {
   std::string label;
   NoiseToMask nmr;
-  std::map<std::string, NoiseToMask> by_voice;
+  std::map<std::string, LevelNoise> by_voice;
 };
 std::vector<LabelledNoiseToMask> ScoreNoiseToMask(const DecodedVariant& decoded, const CorpusReference& reference,
                                                   double delay_seconds);

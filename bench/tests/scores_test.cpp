@@ -101,6 +101,14 @@ TEST(HissMeter, MeasuresPowerAbove4500HzAgainstTheSpeechLevel) {
   HissMeter quiet;
   quiet.Add(Sine(kOutputRate, 1000.0, 8000.0, 22050), speech);
   EXPECT_LT(quiet.LevelDb(), -90.0);
+
+  // A meter of the top band alone hears a 9 kHz tone and not the 6 kHz one.
+  HissMeter top(kTopBandStartHz);
+  top.Add(output, speech);
+  EXPECT_LT(top.LevelDb(), -90.0);
+  HissMeter top_hissing(kTopBandStartHz);
+  top_hissing.Add(Sum(output, Sine(kOutputRate, 9000.0, 800.0, 22050)), speech);
+  EXPECT_NEAR(top_hissing.LevelDb(), -20.0, 0.2);
 }
 
 }  // namespace
