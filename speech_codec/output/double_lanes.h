@@ -18,6 +18,7 @@ class Double4 {
   struct Mask {
     PairMask low, high;
     friend Mask operator&(Mask a, Mask b) { return {a.low & b.low, a.high & b.high}; }
+    friend Mask operator|(Mask a, Mask b) { return {a.low | b.low, a.high | b.high}; }
     friend Mask operator~(Mask a) { return {~a.low, ~a.high}; }
     Mask& operator&=(Mask b) { return *this = *this & b; }
     bool Any() const { return ((low[0] | low[1]) | (high[0] | high[1])) != 0; }

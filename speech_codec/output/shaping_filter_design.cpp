@@ -20,10 +20,10 @@ constexpr double kLowerSlopeDbPerBark = 27.0;  // masking of lower frequencies
 constexpr double kUpperSlopeDbPerBark = 12.0;  // masking of higher frequencies
 constexpr double kFullScaleSineDbSpl = 85.0;
 constexpr double kStepsPerUnit = 1.0 / 256.0;  // 8-bit steps per 16-bit unit
-// Below this mean square (in 16-bit units; half a step RMS) the subframe is
-// rounded plainly: so quiet that it masks almost nothing, shaping would only
-// add noise to the pauses around speech.
-constexpr double kShapingFloorPower = 128.0 * 128.0;
+// Below this mean square (in 16-bit units; two steps RMS) the subframe is
+// rounded plainly: so quiet that it masks almost nothing, any shape given to
+// its noise makes it heard where plain rounding's flat noise is not.
+constexpr double kShapingFloorPower = 512.0 * 512.0;
 constexpr double kMaxNoiseGainDb = 10.0;
 constexpr double kWhiteNoiseCorrection = 1e-3;
 // Noise in the speech band is also weighted against plain rounding's noise
@@ -35,6 +35,18 @@ constexpr double kInBandWeight = 0.7;
 // at the top of the band, which a listener still hears at a higher playback
 // level or through a brighter loudspeaker.
 constexpr double kQuietThresholdHeldAboveHz = 9000.0;
+// Above this frequency the output holds only rounding noise, heard as hiss:
+// each filter leaves there as much noise as plain rounding, no more, spread
+// evenly, so that the shaping only moves noise within the speech band.
+constexpr double kHissBandHz = 4500.0;
+// The top of the band, where no filter may gather more noise than plain
+// rounding leaves there either.
+constexpr double kTopBandHz = 8000.0;
+// The search for the weight of the band above kHissBandHz: log2 of its ratio
+// to the mean weight of the speech band, from -kHissWeightRange to
+// +kHissWeightRange, halved kHissWeightSteps times.
+constexpr double kHissWeightRange = 16.0;
+constexpr int kHissWeightSteps = 14;
 
 constexpr double kLog2Of10 = 3.321928094887362;
 double DbToPower(double db) { return PortableExp2(db * kLog2Of10 / 10.0); }
@@ -54,13 +66,18 @@ double ThresholdInQuietDb(double hz) {
 // Grid point i at (i + 0.5) * kGridStepHz.
 constexpr double GridPointHz(int i) { return (i + 0.5) * kGridStepHz; }
 
-// The points below kSynthesisBandHz, where the envelope has energy.
-constexpr int CountSynthesisPoints() {
+// The number of grid points below hz.
+constexpr int CountPointsBelow(double hz) {
   int count = 0;
-  while (count < kGridPoints && GridPointHz(count) < kSynthesisBandHz) ++count;
+  while (count < kGridPoints && GridPointHz(count) < hz) ++count;
   return count;
 }
-constexpr int kSynthesisPoints = CountSynthesisPoints();
+// The points below kSynthesisBandHz, where the envelope has energy.
+constexpr int kSynthesisPoints = CountPointsBelow(kSynthesisBandHz);
+// The first points of the hiss band and of the top band.
+constexpr int kFirstHissPoint = CountPointsBelow(kHissBandHz);
+constexpr int kFirstTopPoint = CountPointsBelow(kTopBandHz);
+
 constexpr int kLags = kShapingOrder + 1;
 
 // The designs of a frame's subframes run side by side, one to a lane of a
@@ -84,6 +101,13 @@ struct Tables {
   double max_noise_gain = DbToPower(kMaxNoiseGainDb);
   std::array<double, kEnvelopeOrder> expansion{};  // kEnvelopeExpansion^k, k = 1..10
   std::array<double, kLags> widening{};            // 0.9^k, k = 0..P, widening the filter's bandwidth
+  // Means over the points of the hiss band, and of the top band, of 1
+  // (k = 0) and 2 cos(k w) (k = 1..P): the mean of |A|^2 there is the sum
+  // over k of these times A's autocorrelation at lag k.
+  std::array<double, kLags> hiss_band_mean{};
+  std::array<double, kLags> top_band_mean{};
+  // The cosine transform of a weight of 1 at every point of the hiss band.
+  std::array<double, kLags> hiss_band_transform{};
 
   Tables() {
     double factor = 1.0;
@@ -116,6 +140,12 @@ struct Tables {
         const double khz = hz / 1000.0;
         const double band_hz = 25.0 + 75.0 * PortableExp2(0.69 * PortableLog2(1.0 + 1.4 * khz * khz));
         in_band_weight[i] = Double4::Repeat(kInBandWeight / (band_hz / (kOutputRate / 2.0) / 12.0));
+      }
+      for (int k = 0; k <= kShapingOrder && i >= kFirstHissPoint; ++k) {
+        const double c = PortableCosine(2.0 * kPi * hz * k / kOutputRate);
+        hiss_band_transform[k] += c;
+        hiss_band_mean[k] += (k == 0 ? 1.0 : 2.0 * c) / (kGridPoints - kFirstHissPoint);
+        if (i >= kFirstTopPoint) top_band_mean[k] += (k == 0 ? 1.0 : 2.0 * c) / (kGridPoints - kFirstTopPoint);
       }
       if (i > 0) {
         const double bark_step = Bark(hz) - Bark(hz - kGridStepHz);
@@ -177,6 +207,31 @@ void MaskingThresholds(const std::array<Double4, kEnvelopeOrder>& lpc, Double4 p
   }
 }
 
+// The mean of |A|^2 over a band, from the band's means of 1 and 2 cos(k w).
+Double4 BandNoiseGain(const std::array<Double4, kLags>& a, const std::array<double, kLags>& band_mean) {
+  Double4 gain{};
+  for (int k = 0; k < kLags; ++k) {
+    Double4 autocorrelation{};
+    for (int j = 0; j + k < kLags; ++j) autocorrelation += a[j] * a[j + k];
+    gain += autocorrelation * band_mean[k];
+  }
+  return gain;
+}
+
+// Plain rounding's white noise has a gain of 1 in every band.
+constexpr double kPlainGain = 1.0 + 1e-9;
+
+// Above plain rounding's noise in the hiss band.
+Double4::Mask HissesMoreThanPlain(const std::array<Double4, kLags>& a) {
+  return ~(BandNoiseGain(a, DesignTables().hiss_band_mean) <= kPlainGain);
+}
+
+// Above plain rounding's noise in the hiss band or in the top band.
+Double4::Mask HissesOrTopsMoreThanPlain(const std::array<Double4, kLags>& a) {
+  return ~((BandNoiseGain(a, DesignTables().hiss_band_mean) <= kPlainGain) &
+           (BandNoiseGain(a, DesignTables().top_band_mean) <= kPlainGain));
+}
+
 // Lags kFirst to kFirst + kCount - 1 of the cosine transform of weight, a
 // few at a time so that their sums stay in registers.
 template <int kFirst, int kCount>
@@ -208,25 +263,54 @@ std::array<ShapingFilter, kEnvelopeSubframes> DesignShapingFilters(const Spectra
   if (!shaped.Any()) return filters;
   std::array<Double4, kGridPoints> threshold;
   MaskingThresholds(lpc, power_steps, threshold);
+  // The weight of the speech band's noise; the hiss band's is set apart.
   std::array<Double4, kGridPoints> weight;
-  for (int i = 0; i < kGridPoints; ++i) weight[i] = 1.0 / threshold[i] + t.in_band_weight[i];
+  Double4 mean_weight{};
+  for (int i = 0; i < kGridPoints; ++i) {
+    weight[i] = i < kFirstHissPoint ? 1.0 / threshold[i] + t.in_band_weight[i] : Double4(0.0);
+    mean_weight += weight[i];
+  }
+  mean_weight = mean_weight * (1.0 / kFirstHissPoint);
   std::array<Double4, kLags> r;
   CosineTransform<0, 5>(weight, r);
   CosineTransform<5, 5>(weight, r);
   CosineTransform<10, kLags - 10>(weight, r);
-  r[0] *= 1.0 + kWhiteNoiseCorrection;
-  std::array<Double4, kLags> a = LevinsonRecursion<kShapingOrder>(r);
-  // Bound the noise power gain by widening the filter's bandwidth.
+  // The hiss band weighs the same at each of its points, so that its noise
+  // stays flat; how much it weighs is searched for: the least weight whose
+  // filter leaves no more noise there than plain rounding. Less weight would
+  // hide speech-band noise in the hiss; more would pull noise into the band.
+  const auto design = [&](Double4 log2_hiss_weight) {
+    Double4 hiss_weight;
+    for (int s = 0; s < kEnvelopeSubframes; ++s) hiss_weight.SetLane(s, PortableExp2(log2_hiss_weight.Lane(s)));
+    hiss_weight *= mean_weight;
+    std::array<Double4, kLags> weighted;
+    for (int k = 0; k < kLags; ++k) weighted[k] = r[k] + hiss_weight * t.hiss_band_transform[k];
+    weighted[0] *= 1.0 + kWhiteNoiseCorrection;
+    return LevinsonRecursion<kShapingOrder>(weighted);
+  };
+  Double4 too_light = -kHissWeightRange, heavy_enough = kHissWeightRange;
+  for (int step = 0; step < kHissWeightSteps; ++step) {
+    const Double4 middle = (too_light + heavy_enough) * 0.5;
+    const Double4::Mask hisses = HissesMoreThanPlain(design(middle));
+    too_light = Select(hisses, middle, too_light);
+    heavy_enough = Select(hisses, heavy_enough, middle);
+  }
+  std::array<Double4, kLags> a = design(heavy_enough);
+  // Bound the noise power gain, and the noise of the top band, by widening
+  // the filter's bandwidth, which brings it towards plain rounding.
   Double4::Mask widening = shaped;
   for (int attempt = 0; attempt < 16; ++attempt) {
     Double4 gain{};
     for (const Double4& c : a) gain += c * c;
-    widening &= ~(gain <= t.max_noise_gain);
+    widening &= ~(gain <= t.max_noise_gain) | HissesOrTopsMoreThanPlain(a);
     if (!widening.Any()) break;
     for (int k = 1; k <= kShapingOrder; ++k) a[k] = Select(widening, a[k] * t.widening[k], a[k]);
   }
+  // A filter that still leaves more noise than plain rounding above 4.5 kHz
+  // or above 8 kHz is dropped: that subframe rounds plainly.
+  const Double4::Mask kept = shaped & ~HissesOrTopsMoreThanPlain(a);
   for (int s = 0; s < kEnvelopeSubframes; ++s) {
-    for (int k = 0; k < kShapingOrder && shaped.Holds(s); ++k) filters[s][k] = static_cast<float>(a[k + 1].Lane(s));
+    for (int k = 0; k < kShapingOrder && kept.Holds(s); ++k) filters[s][k] = static_cast<float>(a[k + 1].Lane(s));
   }
   return filters;
 }

@@ -15,12 +15,20 @@
 // rounding's own noise there (so that the band's SNR is not given away for
 // masking it barely needs), is the prediction-error filter of that
 // weighting: the Levinson recursion on its cosine transform gives it,
-// minimum phase, so that the noise follows the threshold's shape. Its noise
-// power gain, sum of (1, h_k^2), is bounded.
+// minimum phase, so that the noise follows the threshold's shape.
 //
-// A subframe below half a step RMS gets no shaping at all: plain
-// rounding. (The output stage also rounds plainly every run of samples that
-// plain rounding turns into exact silence, so that shaping never dithers
+// Above 4.5 kHz the output holds nothing but rounding noise, heard as hiss,
+// which quiet speech does not mask: there each filter leaves no more noise
+// than plain rounding's white noise (a mean |H|^2 of 1), above 8 kHz as
+// well, so that the shaping moves noise within the speech band and never
+// out of it. The band above 4.5 kHz is weighted evenly, by the least weight
+// (searched by halving, per subframe) that keeps its noise within that
+// bound. The noise power gain, sum of (1, h_k^2), is bounded too, and a
+// filter that would still hiss more than plain rounding is dropped.
+//
+// A subframe below two steps RMS gets no shaping at all: plain rounding.
+// (The output stage also rounds plainly every run of samples that plain
+// rounding turns into exact silence, so that shaping never dithers
 // low-level synthesis into hiss.)
 #pragma once
 

@@ -1,6 +1,6 @@
 // The 8-bit output stage: exact silence, low-level synthesis left silent as
-// plain rounding leaves it, the shaped noise kept out of the empty band
-// above 4 kHz, a bounded shaping filter, and the same bytes every time.
+// plain rounding leaves it, no more noise above 4.5 kHz than plain rounding,
+// a bounded shaping filter, and the same bytes every time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -153,13 +153,47 @@ TEST(NoiseShapingQuantiser, RoundsAsDirectErrorFeedbackFromRunToRun) {
   }
 }
 
+using Envelope = std::array<float, kEnvelopeOrder>;
+const Envelope kFiveResonances = {5.29118443f, 12.1668844f, 15.5034914f, 11.5362263f, 4.75553131f, 0.851736188f};
+const Envelope kTenResonances = {8.49885178f, 33.6197014f, 81.6250534f, 134.874878f, 158.634674f,
+                                 134.54425f,  81.2244415f, 33.3716125f, 8.41495228f,  0.987613916f};
+
+// The mean of |H|^2 from low_hz to 11025 Hz, on a fine grid of its own.
+double MeanNoiseGain(const ShapingFilter& h, double low_hz) {
+  constexpr int kPoints = 2000;
+  double sum = 0.0;
+  for (int i = 0; i < kPoints; ++i) {
+    const double w = 2.0 * std::numbers::pi * (low_hz + (11025.0 - low_hz) * (i + 0.5) / kPoints) / 22050.0;
+    double re = 1.0, im = 0.0;
+    for (int k = 0; k < kShapingOrder; ++k) {
+      re += h[k] * std::cos((k + 1) * w);
+      im -= h[k] * std::sin((k + 1) * w);
+    }
+    sum += re * re + im * im;
+  }
+  return sum / kPoints;
+}
+
 TEST(ShapingFilterDesign, IsBoundedForSpeechAndPlainForQuietSubframes) {
-  const ShapingFilter loud = DesignShapingFilter(TwoFormants(), 3000.0f * 3000.0f);
-  double gain = 1.0;
-  for (float h : loud) gain += h * h;
-  EXPECT_GT(gain, 1.5);                           // it shapes
-  EXPECT_LE(10.0 * std::log10(gain), 10.0 + 1e-4);  // within its bound
-  EXPECT_EQ(DesignShapingFilter(TwoFormants(), 30.0f * 30.0f), ShapingFilter{});
+  // Plain rounding's noise is white: a gain of 1 in every band. Each filter
+  // shapes the speech band's noise but leaves no more than that above
+  // 4.5 kHz and above 8 kHz, at every level that is shaped at all.
+  const std::vector<std::pair<Envelope, float>> shaped = {
+      {TwoFormants(), 3000.0f * 3000.0f},  {TwoFormants(), 800.0f * 800.0f},  {TwoFormants(), 20000.0f * 20000.0f},
+      {kFiveResonances, 249336048.0f},     {kTenResonances, 401746688.0f},   {kFiveResonances, 900.0f * 900.0f}};
+  for (const auto& [lpc, power] : shaped) {
+    SCOPED_TRACE(power);
+    const ShapingFilter filter = DesignShapingFilter(lpc, power);
+    double gain = 1.0;
+    for (float h : filter) gain += h * h;
+    EXPECT_GT(gain, 1.01);                            // it shapes
+    EXPECT_LE(10.0 * std::log10(gain), 10.0 + 1e-4);  // within its bound
+    // The design's grid is coarser than this one: within 3 %.
+    EXPECT_LE(MeanNoiseGain(filter, 4500.0), 1.03);
+    EXPECT_LE(MeanNoiseGain(filter, 8000.0), 1.03);
+  }
+  // Below two steps RMS, plain rounding.
+  EXPECT_EQ(DesignShapingFilter(TwoFormants(), 500.0f * 500.0f), ShapingFilter{});
   EXPECT_EQ(DesignShapingFilter(TwoFormants(), std::nanf("")), ShapingFilter{});
 }
 
@@ -167,10 +201,8 @@ TEST(ShapingFilterDesign, DesignsSubframesSideBySideAsEachAlone) {
   // Subframes that take different paths: flat and formant envelopes; loud
   // ones with sharp resonances, whose filters must be widened to bound
   // their noise gain; powers at the floor, below it and not a number.
-  using Envelope = std::array<float, kEnvelopeOrder>;
-  const Envelope five_resonances = {5.29118443f, 12.1668844f, 15.5034914f, 11.5362263f, 4.75553131f, 0.851736188f};
-  const Envelope ten_resonances = {8.49885178f, 33.6197014f, 81.6250534f, 134.874878f, 158.634674f,
-                                   134.54425f,  81.2244415f, 33.3716125f, 8.41495228f,  0.987613916f};
+  const Envelope& five_resonances = kFiveResonances;
+  const Envelope& ten_resonances = kTenResonances;
   const std::vector<std::pair<Envelope, float>> subframes = {
       {Envelope{}, 3000.0f * 3000.0f},    {TwoFormants(), 64.0f * 64.0f},   {five_resonances, 249336048.0f},
       {TwoFormants(), 3000.0f * 3000.0f}, {ten_resonances, 401746688.0f},   {TwoFormants(), 30.0f * 30.0f},
@@ -215,10 +247,15 @@ TEST(OutputStage, KeepsTheNoiseOutOfTheEmptyBandAndRepeatsItself) {
   const std::vector<std::uint8_t> shaped = Expand(frames, &envelope);
   const std::vector<std::uint8_t> plain = Expand(frames, nullptr);
   EXPECT_EQ(shaped, Expand(frames, &envelope));
+  EXPECT_NE(shaped, plain);
   // Above 4.5 kHz the synthesis has nothing: what is there is rounding
-  // noise, and the shaping leaves less of it there than plain rounding.
+  // noise, and the shaping leaves no more of it there than plain rounding
+  // (within 2 %), above 8 kHz as well.
   const std::size_t begin = 2 * kOutputBytesPerFrame, length = 8 * kOutputBytesPerFrame;
-  EXPECT_LT(BandPower(shaped, begin, length, 4500.0, 11025.0), 0.9 * BandPower(plain, begin, length, 4500.0, 11025.0));
+  for (double low_hz : {4500.0, 8000.0}) {
+    EXPECT_LT(BandPower(shaped, begin, length, low_hz, 11025.0), 1.02 * BandPower(plain, begin, length, low_hz, 11025.0))
+        << low_hz;
+  }
 }
 
 }  // namespace

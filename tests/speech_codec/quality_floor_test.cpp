@@ -328,6 +328,7 @@ TEST(QualityFloor, StoredFramesDecodeToTheirSpeech) {
 // lies against the speech and how much of it is heard where there is none.
 struct EightBitNoise {
   double noise_to_signal_db;  // speech frames: mean over frames of the mean over bands of noise / signal, 0-3.8 kHz
+  double weak_bands_db;       // the same over each frame's weaker half of those bands
   double hiss_db;             // all frames: noise power above 4.5 kHz
   double pause_db;            // frames 40 dB below the loudest: noise power
 };
@@ -361,7 +362,7 @@ EightBitNoise MeasureEightBitNoise(const Coded& coded, bool shaped) {
   }
   const double loudest = *std::max_element(energy.begin(), energy.end());
   constexpr int kBands = 8;  // 475 Hz each up to 3.8 kHz
-  double ratio_sum = 0.0, hiss = 0.0, pause = 0.0;
+  double ratio_sum = 0.0, weak_sum = 0.0, hiss = 0.0, pause = 0.0;
   int speech_frames = 0, pause_frames = 0;
   for (std::size_t f = 0; f < frames; ++f) {
     const std::span<const double> s(signal.data() + f * L, L), e(noise.data() + f * L, L);
@@ -373,39 +374,56 @@ EightBitNoise MeasureEightBitNoise(const Coded& coded, bool shaped) {
       pause += std::accumulate(e.begin(), e.end(), 0.0, [](double sum, double v) { return sum + v * v; });
       ++pause_frames;
     } else if (energy[f] > loudest * 1e-2) {
-      double ratio = 0.0;
+      std::array<double, kBands> band_signal, band_noise;
+      band_signal.fill(1e-9);
+      band_noise.fill(0.0);
+      for (std::size_t k = 0; k < pe.size(); ++k) {
+        const auto b = static_cast<std::size_t>(k * 22050.0 / L / 475.0);
+        if (b >= kBands) continue;
+        band_signal[b] += ps[k];
+        band_noise[b] += pe[k];
+      }
+      std::array<double, kBands> sorted = band_signal;
+      std::nth_element(sorted.begin(), sorted.begin() + kBands / 2, sorted.end());
+      double ratio = 0.0, weak = 0.0;
       for (int b = 0; b < kBands; ++b) {
-        double band_signal = 1e-9, band_noise = 0.0;
-        for (std::size_t k = 0; k < pe.size(); ++k) {
-          const double hz = k * 22050.0 / L;
-          if (hz >= b * 475.0 && hz < (b + 1) * 475.0) {
-            band_signal += ps[k];
-            band_noise += pe[k];
-          }
-        }
-        ratio += band_noise / band_signal / kBands;
+        ratio += band_noise[b] / band_signal[b] / kBands;
+        if (band_signal[b] < sorted[kBands / 2]) weak += band_noise[b] / band_signal[b] / (kBands / 2);
       }
       ratio_sum += ratio;
+      weak_sum += weak;
       ++speech_frames;
     }
   }
-  return {10.0 * std::log10(ratio_sum / speech_frames), 10.0 * std::log10(hiss / frames),
+  return {10.0 * std::log10(ratio_sum / speech_frames), 10.0 * std::log10(weak_sum / speech_frames),
+          10.0 * std::log10(hiss / frames),
           10.0 * std::log10(pause / std::max(pause_frames, 1) / L + 1e-9)};
 }
 
 // The 8-bit stage puts its noise under the speech: against plain rounding
-// of the same synthesis, less noise for its signal in the speech band where
-// the speech is weak, less hiss above 4.5 kHz, and no more noise in the
-// pauses. A sign, a table or a filter fault in the shaping moves the noise
-// to where the speech does not mask it, or out of the band.
+// of the same synthesis, less noise for its signal in the speech band, in
+// its weaker bands too, no more hiss above 4.5 kHz, and no more noise in
+// the pauses, at the fixture's level and 20 dB below it. A sign, a table or
+// a filter fault in the shaping moves the noise to where the speech does
+// not mask it, or out of the band.
 TEST(QualityFloor, EightBitStageHidesItsNoiseBetterThanPlainRounding) {
   for (const auto& [name, pcm] : SpeechFixtures()) {
     SCOPED_TRACE(name);
     const Coded coded = Code(pcm);
     const EightBitNoise shaped = MeasureEightBitNoise(coded, true), plain = MeasureEightBitNoise(coded, false);
-    EXPECT_LT(shaped.noise_to_signal_db, plain.noise_to_signal_db - 1.0);
+    EXPECT_LT(shaped.noise_to_signal_db, plain.noise_to_signal_db - 0.4);
+    EXPECT_LT(shaped.weak_bands_db, plain.weak_bands_db - 0.4);
     EXPECT_LT(shaped.hiss_db, plain.hiss_db);
     EXPECT_LT(shaped.pause_db, plain.pause_db + 1.0);
+    // 20 dB quieter the speech masks little: the stage must not turn its
+    // noise into hiss that plain rounding would not make.
+    Pcm quieter = pcm;
+    for (std::int16_t& sample : quieter) sample = static_cast<std::int16_t>(sample / 10);
+    const Coded quiet = Code(quieter);
+    const EightBitNoise quiet_shaped = MeasureEightBitNoise(quiet, true), quiet_plain = MeasureEightBitNoise(quiet, false);
+    EXPECT_LE(quiet_shaped.hiss_db, quiet_plain.hiss_db + 0.01);
+    EXPECT_LE(quiet_shaped.noise_to_signal_db, quiet_plain.noise_to_signal_db + 0.01);
+    EXPECT_LT(quiet_shaped.pause_db, quiet_plain.pause_db + 1.0);
   }
 }
 
