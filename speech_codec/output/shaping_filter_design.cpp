@@ -1,6 +1,7 @@
 #include "output/shaping_filter_design.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "common/levinson_recursion.h"
 #include "common/portable_math.h"
@@ -42,11 +43,14 @@ constexpr double kHissBandHz = 4500.0;
 // The top of the band, where no filter may gather more noise than plain
 // rounding leaves there either.
 constexpr double kTopBandHz = 8000.0;
-// The search for the weight of the band above kHissBandHz: log2 of its ratio
-// to the mean weight of the speech band, from -kHissWeightRange to
-// +kHissWeightRange, halved kHissWeightSteps times.
-constexpr double kHissWeightRange = 16.0;
-constexpr int kHissWeightSteps = 14;
+// The search for the weight of the band above kHissBandHz, as a ratio to
+// the mean weight of the speech band: between kLightestHissWeight and
+// kHeaviestHissWeight, their ratio halved kHissWeightSteps times on a log
+// scale (to 3 %). On speech it falls between 2^-2.6 and 2^-0.1; a filter
+// still too light at the heaviest is widened.
+constexpr double kLightestHissWeight = 0.125;
+constexpr double kHeaviestHissWeight = 1.0;
+constexpr int kHissWeightSteps = 6;
 
 constexpr double kLog2Of10 = 3.321928094887362;
 double DbToPower(double db) { return PortableExp2(db * kLog2Of10 / 10.0); }
@@ -279,23 +283,25 @@ std::array<ShapingFilter, kEnvelopeSubframes> DesignShapingFilters(const Spectra
   // stays flat; how much it weighs is searched for: the least weight whose
   // filter leaves no more noise there than plain rounding. Less weight would
   // hide speech-band noise in the hiss; more would pull noise into the band.
-  const auto design = [&](Double4 log2_hiss_weight) {
-    Double4 hiss_weight;
-    for (int s = 0; s < kEnvelopeSubframes; ++s) hiss_weight.SetLane(s, PortableExp2(log2_hiss_weight.Lane(s)));
+  const auto design = [&](Double4 hiss_weight) {
     hiss_weight *= mean_weight;
     std::array<Double4, kLags> weighted;
     for (int k = 0; k < kLags; ++k) weighted[k] = r[k] + hiss_weight * t.hiss_band_transform[k];
     weighted[0] *= 1.0 + kWhiteNoiseCorrection;
     return LevinsonRecursion<kShapingOrder>(weighted);
   };
-  Double4 too_light = -kHissWeightRange, heavy_enough = kHissWeightRange;
+  // The geometric middle by a square root, which rounds alike everywhere.
+  Double4 too_light = kLightestHissWeight, heavy_enough = kHeaviestHissWeight;
+  std::array<Double4, kLags> a = design(heavy_enough);
   for (int step = 0; step < kHissWeightSteps; ++step) {
-    const Double4 middle = (too_light + heavy_enough) * 0.5;
-    const Double4::Mask hisses = HissesMoreThanPlain(design(middle));
+    Double4 middle;
+    for (int s = 0; s < kEnvelopeSubframes; ++s) middle.SetLane(s, std::sqrt(too_light.Lane(s) * heavy_enough.Lane(s)));
+    const std::array<Double4, kLags> candidate = design(middle);
+    const Double4::Mask hisses = HissesMoreThanPlain(candidate);
     too_light = Select(hisses, middle, too_light);
     heavy_enough = Select(hisses, heavy_enough, middle);
+    for (int k = 0; k < kLags; ++k) a[k] = Select(hisses, a[k], candidate[k]);
   }
-  std::array<Double4, kLags> a = design(heavy_enough);
   // Bound the noise power gain, and the noise of the top band, by widening
   // the filter's bandwidth, which brings it towards plain rounding.
   Double4::Mask widening = shaped;

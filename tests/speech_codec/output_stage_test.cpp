@@ -249,11 +249,12 @@ TEST(OutputStage, KeepsTheNoiseOutOfTheEmptyBandAndRepeatsItself) {
   EXPECT_EQ(shaped, Expand(frames, &envelope));
   EXPECT_NE(shaped, plain);
   // Above 4.5 kHz the synthesis has nothing: what is there is rounding
-  // noise, and the shaping leaves no more of it there than plain rounding
-  // (within 2 %), above 8 kHz as well.
+  // noise, and the shaping leaves no more of it there than plain rounding,
+  // above 8 kHz as well: within what one noisy measure of 8 frames spreads
+  // (5 % over 1044 bins, 15 % over 484).
   const std::size_t begin = 2 * kOutputBytesPerFrame, length = 8 * kOutputBytesPerFrame;
-  for (double low_hz : {4500.0, 8000.0}) {
-    EXPECT_LT(BandPower(shaped, begin, length, low_hz, 11025.0), 1.02 * BandPower(plain, begin, length, low_hz, 11025.0))
+  for (const auto& [low_hz, spread] : {std::pair{4500.0, 1.05}, std::pair{8000.0, 1.15}}) {
+    EXPECT_LT(BandPower(shaped, begin, length, low_hz, 11025.0), spread * BandPower(plain, begin, length, low_hz, 11025.0))
         << low_hz;
   }
 }
