@@ -1,6 +1,8 @@
 #include "common/lsf_conversion.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "common/float_lanes.h"
 #include "common/portable_math.h"
@@ -99,24 +101,28 @@ void BisectRoots(const Bracket* brackets, int count, int halvings, double* roots
   constexpr int kMaxPairs = kLpcOrder / 2;
   const int pairs = (count + 1) / 2;
   std::array<std::array<Double2, kHalfOrder + 1>, kMaxPairs> f;
-  std::array<Double2, kMaxPairs> high, low, value_high;
+  std::array<Double2, kMaxPairs> high, low;
+  // The value at the upper end is replaced only by one on the same side of
+  // zero, so which side it is on never changes: a mask made once. A middle
+  // on the other side is told by an exclusive or of two comparisons, which
+  // every vector unit has (an equality of 64-bit masks is not in SSE2).
+  std::array<Mask2, kMaxPairs> high_not_positive;
+  const Double2 zero{};
   for (int p = 0; p < pairs; ++p) {
     const Bracket& a = brackets[2 * p];
     const Bracket& b = brackets[std::min(2 * p + 1, count - 1)];
     for (int k = 0; k <= kHalfOrder; ++k) f[p][k] = Double2{(*a.f)[k], (*b.f)[k]};
     high[p] = Double2{a.high, b.high};
     low[p] = Double2{a.low, b.low};
-    value_high[p] = Double2{a.value_high, b.value_high};
+    high_not_positive[p] = Double2{a.value_high, b.value_high} <= zero;
   }
-  const Double2 zero{};
   for (int step = 0; step < halvings; ++step) {
     for (int p = 0; p < pairs; ++p) {
       const Double2 middle = 0.5 * (high[p] + low[p]);
       const Double2 value = Chebyshev(f[p], middle);
-      const Mask2 same = (value <= zero) == (value_high[p] <= zero);
-      high[p] = Select(same, middle, high[p]);
-      value_high[p] = Select(same, value, value_high[p]);
-      low[p] = Select(same, low[p], middle);
+      const Mask2 other_side = (value <= zero) ^ high_not_positive[p];
+      high[p] = Select(other_side, high[p], middle);
+      low[p] = Select(other_side, middle, low[p]);
     }
   }
   for (int i = 0; i < count; ++i) {
@@ -148,6 +154,36 @@ struct RootSearch {
     }
   }
 };
+
+// Byte j (1 .. kGridPoints) is 1 where a polynomial's values at grid
+// points j - 1 and j lie on different sides of zero, as SameSign tells
+// them, and 0 elsewhere; zeros pad the bytes to whole words. Each step is
+// one loop over all points, which the compiler runs in vectors.
+constexpr int kWordBytes = 8;
+constexpr int kChangeBytes = (kGridPoints + kWordBytes) / kWordBytes * kWordBytes;
+using SignChangeBytes = std::array<std::uint8_t, kChangeBytes>;
+
+SignChangeBytes SignChanges(const std::array<double, kGridPoints + 1>& values) {
+  std::array<std::uint8_t, kGridPoints + 1> not_positive;
+  for (int j = 0; j <= kGridPoints; ++j) not_positive[j] = values[j] <= 0.0;
+  SignChangeBytes changes{};
+  for (int j = 1; j <= kGridPoints; ++j) changes[j] = not_positive[j] ^ not_positive[j - 1];
+  return changes;
+}
+
+// The first point at or after from whose byte is set, or kGridPoints + 1
+// when there is none: eight bytes at a time, the first set one found by
+// the lowest set bit of the word they make (byte k as bits 8 k to 8 k + 7).
+int NextChange(const SignChangeBytes& changes, int from) {
+  for (int start = from; start < kChangeBytes; start += kWordBytes) {
+    std::uint64_t word = 0;
+    for (int k = 0; k < kWordBytes && start + k < kChangeBytes; ++k) {
+      word |= static_cast<std::uint64_t>(changes[start + k]) << (8 * k);
+    }
+    if (word != 0) return start + std::countr_zero(word) / 8;
+  }
+  return kGridPoints + 1;
+}
 
 // The LSF of a root that lies between grid points j - 1 and j, whose angles
 // bracket it.
@@ -202,20 +238,22 @@ bool SearchRoots(const RootSearch& search, Precision precision, LsfVector& lsf) 
     int p, j;
     bool after_root;  // bracketed by the root before it and grid point j
   };
+  // The scan's walk, from sign change to sign change: from grid point j,
+  // the next change of the current polynomial; after a root, the other
+  // polynomial's next change from the same point, which is bracketed by
+  // the root when it lies in the same interval.
   std::array<Planned, kLpcOrder> plan;
   int count = 0;
   {
+    const std::array<SignChangeBytes, 2> changes = {SignChanges(search.values[0]), SignChanges(search.values[1])};
     int p = 0, j = 1;
-    bool after_root = false;
-    while (j <= kGridPoints && count < kLpcOrder) {
-      if (SameSign(search.values[p][j - 1], search.values[p][j])) {
-        ++j;
-        after_root = false;
-        continue;
-      }
-      plan[count++] = {p, j, after_root};
+    while (count < kLpcOrder) {
+      const int next = NextChange(changes[p], j);
+      if (next > kGridPoints) break;
+      plan[count] = {p, next, count > 0 && next == j};
+      ++count;
       p = 1 - p;
-      after_root = true;
+      j = next;
     }
   }
   if (count < kLpcOrder) return ScanRoots(search, precision, lsf);
