@@ -62,20 +62,23 @@ const AnalysisShape& Shape() {
 
 // A(z) of the buffer's samples under window.
 LpcCoefficients AnalyseWindow(const std::array<float, kBufferLength>& buffer, const Window& window) {
-  // The windowed samples as doubles in reverse order, zeros after them for
-  // the lags that reach before the window: so the two samples that lags k
-  // and k + 1 multiply by sample n lie side by side. All lags are summed
-  // side by side, two to a vector, each over n in ascending order.
+  // The windowed samples as doubles, zeros after them for the lags that
+  // reach past the window: so the two samples that sample m multiplies for
+  // lags k and k + 1 lie side by side. All lags are summed side by side,
+  // two to a vector, each over the products x[m] x[m + k] in ascending m.
+  // The zeros come last instead of first: adding a zero product leaves
+  // a sum that is not -0 as it is, and a sum from +0 never becomes -0.
   constexpr int kLagPairs = (kLpcOrder + 2) / 2;
   const int length = window.length;
   const float* samples = buffer.data() + window.start;
-  std::array<double, kLongestWindow + 2 * kLagPairs> reversed{};
-  for (int n = 0; n < length; ++n) reversed[length - 1 - n] = samples[n] * window.weights[n];
+  std::array<double, kLongestWindow + 2 * kLagPairs> windowed;
+  for (int n = 0; n < length; ++n) windowed[n] = samples[n] * window.weights[n];
+  std::fill(windowed.begin() + length, windowed.begin() + length + 2 * kLagPairs, 0.0);
   std::array<Double2, kLagPairs> pair_sums{};
-  for (int n = 0; n < length; ++n) {
-    const double* past = reversed.data() + (length - 1 - n);  // past[k]: sample n - k
-    const double current = past[0];
-    for (int j = 0; j < kLagPairs; ++j) pair_sums[j] += current * LoadDouble2(past + 2 * j);
+  for (int m = 0; m < length; ++m) {
+    const double* later = windowed.data() + m;  // later[k]: sample m + k
+    const double current = later[0];
+    for (int j = 0; j < kLagPairs; ++j) pair_sums[j] += current * LoadDouble2(later + 2 * j);
   }
   const AnalysisShape& shape = Shape();
   std::array<double, kLpcOrder + 1> r;
