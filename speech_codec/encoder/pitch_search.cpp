@@ -276,43 +276,99 @@ int OpenLoopPitch(const float* weighted_speech, int length) {
   return chosen.lag;
 }
 
-void BackwardFilter(const float* target, const float* h, float* backward) {
-  // Every output's sum grows by one term of h at a time, so each runs over
-  // m in ascending order while the outputs, four to a lane group, stay in
-  // registers. Zeros after the target let every pass cover all outputs:
-  // the terms beyond the subframe add nothing.
+namespace {
+
+// Whether any of the subframe's values is infinite or NaN: then one of them
+// times zero is NaN, where for every finite value it is a zero.
+bool AnyNotFinite(const float* values) {
+  Float4 products{};
+  for (int g = 0; g < kSubframeSamples / 4; ++g) products += Load4(values + 4 * g) * Broadcast(0.0f);
+  return AnyLane(products != products);
+}
+
+// Which groups the steps 4 c .. 4 c + 3 of SumInGroups add to.
+enum class GroupsOfSteps {
+  kAll,
+  kAllButLastC,   // groups 0 .. kGroups - 1 - c
+  kAllButFirstC,  // groups c .. kGroups - 1
+};
+
+// Ten sums of four lanes each, sums[g] for outputs 4 g .. 4 g + 3, grown
+// by term(step, g) over the steps 0 .. L - 1 in ascending order. The loops
+// unroll in full, so that every sum stays in a register.
+template <GroupsOfSteps kGroupsOfSteps, typename Term>
+void SumInGroups(Term term, float* out) {
+  constexpr int kGroups = kSubframeSamples / 4;
+  Float4 sum[kGroups] = {};
+  #pragma GCC unroll 10
+  for (int c = 0; c < kGroups; ++c) {
+    #pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) {
+      #pragma GCC unroll 16
+      for (int g = kGroupsOfSteps == GroupsOfSteps::kAllButFirstC ? c : 0;
+           g < (kGroupsOfSteps == GroupsOfSteps::kAllButLastC ? kGroups - c : kGroups); ++g) {
+        sum[g] += term(4 * c + i, g);
+      }
+    }
+  }
+  std::memcpy(out, sum, sizeof sum);
+}
+
+// The backward filter's sums; with kAllTerms false, the terms that
+// multiply a zero after the target are left out (see BackwardFilter).
+template <bool kAllTerms>
+void BackwardFilterSums(const float* target, const float* h, float* backward) {
   constexpr int L = kSubframeSamples;
-  constexpr int kGroups = L / 4;
   float padded[2 * L];
   std::copy(target, target + L, padded);
   std::fill(padded + L, padded + 2 * L, 0.0f);
-  Float4 sum[kGroups] = {};
-  for (int m = 0; m < L; ++m) {
-    const Float4 response = Broadcast(h[m]);
-    #pragma GCC unroll 16
-    for (int g = 0; g < kGroups; ++g) sum[g] += Load4(padded + 4 * g + m) * response;
+  SumInGroups<kAllTerms ? GroupsOfSteps::kAll : GroupsOfSteps::kAllButLastC>(
+      [&](int m, int g) { return Load4(padded + 4 * g + m) * Broadcast(h[m]); }, backward);
+}
+
+// The convolution's sums; with kAllTerms false, the terms that multiply a
+// zero before the response are left out (see ConvolveSubframe).
+template <bool kAllTerms>
+void ConvolveSums(const float* x, const float* h, float* y) {
+  constexpr int L = kSubframeSamples;
+  float padded[2 * L];
+  std::fill(padded, padded + L, 0.0f);
+  std::copy(h, h + L, padded + L);
+  // padded[L - k + n]: h[n - k]
+  SumInGroups<kAllTerms ? GroupsOfSteps::kAll : GroupsOfSteps::kAllButFirstC>(
+      [&](int k, int g) { return Broadcast(x[k]) * Load4(padded + L - k + 4 * g); }, y);
+}
+
+}  // namespace
+
+void BackwardFilter(const float* target, const float* h, float* backward) {
+  // Every output's sum grows by one term of h at a time, so each runs over
+  // m in ascending order while the outputs, four to a lane group, stay in
+  // registers. Zeros after the target let every pass cover all outputs.
+  // Output n has no terms of the target past m = L - 1 - n, so from each
+  // fourth m on the last group that still has any is left out: the terms
+  // left out are zero times h[m], zeros at the end of a sum, which add
+  // nothing, unless h holds an infinity or NaN.
+  if (AnyNotFinite(h)) {
+    BackwardFilterSums<true>(target, h, backward);
+  } else {
+    BackwardFilterSums<false>(target, h, backward);
   }
-  std::memcpy(backward, sum, sizeof sum);
 }
 
 void ConvolveSubframe(const float* x, const float* h, float* y) {
   // Every output's sum grows by one input sample at a time, so each runs
   // over k in ascending order while the outputs, four to a lane group, stay
   // in registers. Zeros before the response let every pass cover all
-  // outputs: the terms before an output's own k add nothing.
-  constexpr int L = kSubframeSamples;
-  constexpr int kGroups = L / 4;
-  float padded[2 * L];
-  std::fill(padded, padded + L, 0.0f);
-  std::copy(h, h + L, padded + L);
-  Float4 sum[kGroups] = {};
-  for (int k = 0; k < L; ++k) {
-    const Float4 input = Broadcast(x[k]);
-    const float* response = padded + L - k;
-    #pragma GCC unroll 16
-    for (int g = 0; g < kGroups; ++g) sum[g] += input * Load4(response + 4 * g);
+  // outputs. Output n has no terms of the response past k = n, so from
+  // each fourth k on the first group that still has any is left out: the
+  // terms left out are x[k] times zero, zeros at the end of a sum, which add
+  // nothing, unless x holds an infinity or NaN.
+  if (AnyNotFinite(x)) {
+    ConvolveSums<true>(x, h, y);
+  } else {
+    ConvolveSums<false>(x, h, y);
   }
-  std::memcpy(y, sum, sizeof sum);
 }
 
 AdaptiveChoice SearchAdaptiveCodebook(float* excitation, const float* target, const float* impulse_response,
