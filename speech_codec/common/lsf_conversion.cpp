@@ -171,18 +171,26 @@ SignChangeBytes SignChanges(const std::array<double, kGridPoints + 1>& values) {
   return changes;
 }
 
+// The eight bytes from start (a multiple of eight) as one word, byte k as
+// bits 8 k to 8 k + 7: on a little-endian processor, one load.
+std::uint64_t ChangeWord(const SignChangeBytes& changes, int start) {
+  std::uint64_t word = 0;
+  for (int k = 0; k < kWordBytes; ++k) word |= static_cast<std::uint64_t>(changes[start + k]) << (8 * k);
+  return word;
+}
+
 // The first point at or after from whose byte is set, or kGridPoints + 1
-// when there is none: eight bytes at a time, the first set one found by
-// the lowest set bit of the word they make (byte k as bits 8 k to 8 k + 7).
+// when there is none: a word at a time, the bytes before from masked off,
+// the first set byte found by the word's lowest set bit.
 int NextChange(const SignChangeBytes& changes, int from) {
-  for (int start = from; start < kChangeBytes; start += kWordBytes) {
-    std::uint64_t word = 0;
-    for (int k = 0; k < kWordBytes && start + k < kChangeBytes; ++k) {
-      word |= static_cast<std::uint64_t>(changes[start + k]) << (8 * k);
-    }
-    if (word != 0) return start + std::countr_zero(word) / 8;
+  int start = from / kWordBytes * kWordBytes;
+  std::uint64_t word = ChangeWord(changes, start) & (~std::uint64_t{0} << (8 * (from - start)));
+  while (word == 0) {
+    start += kWordBytes;
+    if (start == kChangeBytes) return kGridPoints + 1;
+    word = ChangeWord(changes, start);
   }
-  return kGridPoints + 1;
+  return start + std::countr_zero(word) / 8;
 }
 
 // The LSF of a root that lies between grid points j - 1 and j, whose angles
