@@ -11,14 +11,20 @@ namespace speech_codec {
 namespace {
 constexpr float kNumeratorGamma = 0.65f;
 constexpr float kDenominatorGamma = 0.75f;
-constexpr float kTiltGamma = 0.8f;
+constexpr float kTiltGamma = 0.3f;
 constexpr float kLongTermGamma = 0.3f;
+// Coded lags from here on (a pitch of 133 Hz or lower) get no long-term
+// stage: a low voice's many close harmonics are not periodic enough within
+// a subframe to comb, and combing them cost such voices more than it gave.
+constexpr int kLongestEmphasisedLagThirds = 3 * 60 - 1;
 constexpr float kVoicingThreshold = 0.5f;  // squared normalised correlation
 constexpr float kGainSmoothing = 0.9f;
 constexpr int kTiltResponseLength = 20;
 
 // The tilt compensation of each subframe, from the first correlation of the
-// short-term stage's impulse response. The four subframes' responses are
+// short-term stage's impulse response: it takes back part of the tilt that
+// stage adds, either way, raising the highs under a low-pass envelope and
+// lowering them under a high-pass one. The four subframes' responses are
 // computed side by side, one to a lane, each lane as the response alone:
 // start - d1 r1 - ... - d10 r10 per sample, newest first, where start is the
 // numerator while it lasts.
@@ -42,20 +48,24 @@ std::array<float, kSubframes> TiltFactors(const std::array<LpcCoefficients, kSub
     recent[0] = sum;
   }
   std::array<float, kSubframes> tilt;
-  for (int s = 0; s < kSubframes; ++s) tilt[s] = r1[s] > 0.0f ? -kTiltGamma * r1[s] / std::max(r0[s], 1e-6f) : 0.0f;
+  for (int s = 0; s < kSubframes; ++s) tilt[s] = -kTiltGamma * r1[s] / std::max(r0[s], 1e-6f);
   return tilt;
 }
 
 // The long-term stage: residual[n] + g residual[n - T], scaled by 1 / (1 + g),
 // with T the lag within a sample of the coded one, in thirds of a sample,
 // that correlates best, and g from that correlation; in unvoiced subframes
-// (normalised correlation below the threshold) it passes the residual
-// unchanged. Thirds matter for high voices: half a sample off at a 250 Hz
+// (normalised correlation below the threshold) and at low pitches it passes
+// the residual unchanged. Thirds matter for high voices: half a sample off at a 250 Hz
 // pitch turns the harmonics near 3 kHz by a third of a cycle.
 // residual: in, the subframe, with kLongTermHistory samples before it;
 // emphasised: out, the subframe.
 void EmphasisePitch(const float* residual, int lag_thirds, float* emphasised) {
   constexpr int L = kSubframeSamples;
+  if (lag_thirds > kLongestEmphasisedLagThirds) {
+    std::copy(residual, residual + L, emphasised);
+    return;
+  }
   float best_delayed[L] = {};
   float best_correlation = 0.0f, best_energy = 1.0f;
   const int first = std::max(kMinLagThirds, lag_thirds - kLagResolution);

@@ -1,8 +1,9 @@
 // Postfilter: sharpens the decoded speech where coding noise is least
 // audible. A long-term stage deepens the valleys between the pitch
-// harmonics of voiced speech, a short-term stage A(z/gn)/A(z/gd) those
-// between the formants, a first-order stage undoes the spectral tilt that
-// the short-term stage adds, and a gain control keeps the subframe's energy.
+// harmonics of voiced speech above 133 Hz, a short-term stage A(z/gn)/A(z/gd)
+// those between the formants, a first-order stage takes back part of the
+// spectral tilt that the short-term stage adds, and a gain control keeps the
+// subframe's energy.
 #pragma once
 
 #include <array>
