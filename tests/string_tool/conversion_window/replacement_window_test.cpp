@@ -49,6 +49,13 @@ class ReplacementWindows : public ::testing::Test {
     EXPECT_TRUE(WaitUntilGone(box));
     return text;
   }
+  // An answer that ends the conversion (No, Cancel) drops the files it had
+  // written so far beside their targets once its box has closed. This waits
+  // until the press has been handled: the frame answers only once the
+  // button's handler has returned, or from inside a box that it shows.
+  bool PressHandled() {
+    return WaitUntil([&] { return Ask(quillmend_.frame(), WM_NULL).has_value(); });
+  }
 
   std::string folder_ = TestFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
   QuillmendUnderTest quillmend_;
@@ -62,6 +69,7 @@ TEST_F(ReplacementWindows, ExportAsksBeforeItReplacesADifferentTextFile) {
   // No: nothing changes and nothing more is shown, so the next press brings
   // the question again rather than a summary.
   EXPECT_EQ(ReadAndClose(PressFor(kExportButton, "Replace Text File"), IDNO), question);
+  ASSERT_TRUE(PressHandled());
   EXPECT_EQ(ReadTestFile(folder_ + "strings.txt"), "0\tmy edits\r\n");
   EXPECT_EQ(FileNames(folder_), (std::set<std::string>{"strings.wch", "strings.idx", "strings.txt"}));
 
@@ -139,6 +147,7 @@ TEST_F(ReplacementWindows, ImportAsksHowToTakeAListingSavedAsUtf8) {
   ASSERT_TRUE(WriteTestFile(folder_ + "strings.txt", "\xEF\xBB\xBF" "0\tCaf\xC3\xA9\r\n"));
 
   EXPECT_EQ(ReadAndClose(PressFor(kImportButton, "UTF-8 Text File"), IDCANCEL), question);
+  ASSERT_TRUE(PressHandled());
   EXPECT_EQ(ReadTestFile(folder_ + "strings.wch"), kPairStrings);
   EXPECT_EQ(FileNames(folder_), (std::set<std::string>{"strings.wch", "strings.idx", "strings.txt"}));
 
@@ -162,6 +171,7 @@ TEST_F(ReplacementWindows, ImportWarnsOfTheReplacementCharacterBeforeItWritesAny
   ASSERT_TRUE(WriteTestFile(folder_ + "strings.txt", "0\tA\r\n1\tB\xEF\xBF\xBD\r\n"));
 
   EXPECT_EQ(ReadAndClose(PressFor(kImportButton, "Damaged Text File"), IDNO), warning);
+  ASSERT_TRUE(PressHandled());
   EXPECT_EQ(ReadTestFile(folder_ + "strings.wch"), kPairStrings);
   EXPECT_EQ(FileNames(folder_), (std::set<std::string>{"strings.wch", "strings.idx", "strings.txt"}));
 
@@ -206,6 +216,7 @@ TEST_F(ReplacementWindows, ImportConvertsAListingSavedAsUtf16AfterAsking) {
   ASSERT_TRUE(WriteTestFile(folder_ + "strings.txt", littleEndian));
 
   EXPECT_EQ(ReadAndClose(PressFor(kImportButton, "UTF-16 Text File"), IDCANCEL), question);
+  ASSERT_TRUE(PressHandled());
   EXPECT_EQ(ReadTestFile(folder_ + "strings.wch"), kPairStrings);
   EXPECT_EQ(FileNames(folder_), (std::set<std::string>{"strings.wch", "strings.idx", "strings.txt"}));
 
