@@ -5,12 +5,11 @@
 namespace sse2_guard {
 namespace {
 
-// Room for the longest path and the message after it.
-constexpr int kMessageCapacity = MAX_PATH + 128;
-
-// The message with a line end.
+// The module's message with a line end.
 int NoSse2Line(HMODULE module, char* out, int capacity) {
-  int length = NoSse2MessageFor(module, out, capacity - 2);
+  char path[kModulePathCapacity];
+  ModulePath(module, path);
+  int length = NoSse2Message(path, out, capacity - 2);
   out[length++] = '\r';
   out[length++] = '\n';
   out[length] = '\0';
@@ -19,11 +18,9 @@ int NoSse2Line(HMODULE module, char* out, int capacity) {
 
 }  // namespace
 
-int NoSse2MessageFor(HMODULE module, char* out, int capacity) {
-  char path[MAX_PATH + 1];
-  const DWORD path_length = GetModuleFileNameA(module, path, MAX_PATH);
-  path[path_length < MAX_PATH ? path_length : MAX_PATH] = '\0';
-  return NoSse2Message(path, out, capacity);
+void ModulePath(HMODULE module, char (&path)[kModulePathCapacity]) {
+  const DWORD length = GetModuleFileNameA(module, path, MAX_PATH);
+  path[length < MAX_PATH ? length : MAX_PATH] = '\0';
 }
 
 bool WriteNoSse2ToErrorStream(HMODULE module) {

@@ -7,9 +7,13 @@
 
 namespace sse2_guard {
 
-// The message for the module (nullptr: the program), without a line end.
-// Returns its length.
-int NoSse2MessageFor(HMODULE module, char* out, int capacity);
+// Room for the longest module path, NUL included.
+inline constexpr int kModulePathCapacity = MAX_PATH + 1;
+// Room for that path's message.
+inline constexpr int kMessageCapacity = kModulePathCapacity + 128;
+
+// The module's path (nullptr: the program), NUL-terminated, cut to fit.
+void ModulePath(HMODULE module, char (&path)[kModulePathCapacity]);
 
 // Writes the message and a line end to the standard error stream when the
 // caller handed one over; returns whether it did.

@@ -12,11 +12,10 @@ extern "C" int WinMainCRTStartup(void);
 extern "C" int Sse2GuardedWindowProgramEntry(void) {
   if (!sse2_guard::ProcessorSupportsSse2()) {
     if (!sse2_guard::WriteNoSse2ToErrorStream(nullptr)) {
-      char path[MAX_PATH + 1];
-      const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-      path[length < MAX_PATH ? length : MAX_PATH] = '\0';
-      char message[MAX_PATH + 128];
-      sse2_guard::NoSse2MessageFor(nullptr, message, sizeof message);
+      char path[sse2_guard::kModulePathCapacity];
+      sse2_guard::ModulePath(nullptr, path);
+      char message[sse2_guard::kMessageCapacity];
+      sse2_guard::NoSse2Message(path, message, sizeof message);
       MessageBoxA(nullptr, message, sse2_guard::FileNameOf(path), MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
     }
     ExitProcess(1);

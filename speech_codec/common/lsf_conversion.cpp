@@ -55,6 +55,8 @@ struct Precision {
 };
 constexpr Precision kExact{24, true};
 constexpr Precision kApproximate{10, false};
+// Each round of BisectRoot takes two halvings.
+static_assert(kExact.halvings % 2 == 0 && kApproximate.halvings % 2 == 0);
 
 // One root alone. Each round makes two halvings: it evaluates the middle
 // and both points that can be the next middle side by side, and then takes

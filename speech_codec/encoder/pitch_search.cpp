@@ -146,6 +146,13 @@ float Dot(const float* x, const float* y) {
   return sum;
 }
 
+// correlation^2 / energy of a vector with the target, 0 when the
+// correlation is not positive: how much of the target it can remove.
+float MatchScore(const float* target, const float* vector) {
+  const float correlation = Dot(vector, target);
+  return correlation > 0.0f ? correlation * correlation / std::max(Dot(vector, vector), 1e-3f) : 0.0f;
+}
+
 // Short whole lags kept for the exact score, by a score that needs no
 // convolution.
 constexpr int kKeptShortLags = 2;
@@ -172,8 +179,7 @@ void TryWholeLags(const float* excitation, const float* target, const float* bac
   short_lags.fill(-1);
   for (int lag = first; lag <= std::min(last, L - 1); ++lag) {
     for (int n = 0; n < L; ++n) vector[n] = n < lag ? excitation[n - lag] : vector[n - lag];
-    const float correlation = Dot(vector, backward);
-    const float score = correlation > 0.0f ? correlation * correlation / std::max(Dot(vector, vector), 1e-3f) : 0.0f;
+    const float score = MatchScore(backward, vector);
     if (!(score > short_scores.back())) continue;
     InsertAmongBest(short_scores, short_lags, score, lag);
   }
@@ -421,13 +427,6 @@ AdaptiveChoice SearchAdaptiveCodebook(float* excitation, const float* target, co
 }
 
 namespace {
-
-// correlation^2 / energy of a filtered vector with the target, 0 when the
-// correlation is not positive: how much of the target it can remove.
-float MatchScore(const float* target, const float* filtered_vector) {
-  const float correlation = Dot(target, filtered_vector);
-  return correlation > 0.0f ? correlation * correlation / std::max(Dot(filtered_vector, filtered_vector), 1e-3f) : 0.0f;
-}
 
 AdaptiveChoice SearchWindow(float* excitation, const float* target, const float* impulse_response, int centre_lag,
                             float* filtered) {

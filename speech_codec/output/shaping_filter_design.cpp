@@ -225,15 +225,18 @@ Double4 BandNoiseGain(const std::array<Double4, kLags>& a, const std::array<doub
 // Plain rounding's white noise has a gain of 1 in every band.
 constexpr double kPlainGain = 1.0 + 1e-9;
 
-// Above plain rounding's noise in the hiss band.
+// Above plain rounding's noise in the band of those means.
+Double4::Mask NoisierThanPlain(const std::array<Double4, kLags>& a, const std::array<double, kLags>& band_mean) {
+  return ~(BandNoiseGain(a, band_mean) <= kPlainGain);
+}
+
 Double4::Mask HissesMoreThanPlain(const std::array<Double4, kLags>& a) {
-  return ~(BandNoiseGain(a, DesignTables().hiss_band_mean) <= kPlainGain);
+  return NoisierThanPlain(a, DesignTables().hiss_band_mean);
 }
 
 // Above plain rounding's noise in the hiss band or in the top band.
 Double4::Mask HissesOrTopsMoreThanPlain(const std::array<Double4, kLags>& a) {
-  return ~((BandNoiseGain(a, DesignTables().hiss_band_mean) <= kPlainGain) &
-           (BandNoiseGain(a, DesignTables().top_band_mean) <= kPlainGain));
+  return HissesMoreThanPlain(a) | NoisierThanPlain(a, DesignTables().top_band_mean);
 }
 
 // Lags kFirst to kFirst + kCount - 1 of the cosine transform of weight, a
