@@ -5,9 +5,9 @@
 #include "batch_findings.h"
 #include "batch_messages.h"
 #include "batch_report.h"
-#include "clip_file_state.h"
 #include "system_error.h"
 #include "voxpak_runs.h"
+#include "wave_batch.h"
 #include "wave_header_survey.h"
 #include "wave_path.h"
 
@@ -16,11 +16,6 @@ namespace {
 
 namespace text = batch_messages;
 using runs::VoxpakRun;
-
-struct PlannedRun {
-  WavePath wave;
-  VoxpakRun voxpak;
-};
 
 // The format each wave is to be converted from (empty: given as it is).
 // Without --convert every wave goes to voxpak as it is, and one that it
@@ -32,20 +27,20 @@ std::vector<std::string> Conversions(const std::vector<std::string>& wavePaths, 
 
 // Every run is prepared before any starts, so that a command line too long
 // for the system stops the batch before it has converted some files.
-std::optional<std::vector<PlannedRun>> PlanRuns(const std::vector<std::string>& wavePaths,
+std::optional<std::vector<VoxpakRun>> PlanRuns(const std::vector<std::string>& wavePaths,
                                                 const std::vector<std::string>& convertFrom,
                                                 const std::string& voxpakFolder,
                                                 CommandOutcome& outcome) {
-  std::vector<PlannedRun> planned;
+  std::vector<VoxpakRun> planned;
   for (std::size_t i = 0; i < wavePaths.size(); ++i) {
     const std::string& path = wavePaths[i];
-    WavePath wave = SplitWavePath(path);
+    const WavePath wave = SplitWavePath(path);
     auto voxpak = runs::PrepareVoxpakRun(voxpakFolder, wave.folder, wave.name, !convertFrom[i].empty());
     if (!voxpak) {
       AppendLines(outcome.standardError, path + ": " + text::CommandLineTooLong(wave.name));
       return std::nullopt;
     }
-    planned.push_back({std::move(wave), std::move(*voxpak)});
+    planned.push_back(std::move(*voxpak));
   }
   return planned;
 }
@@ -63,32 +58,17 @@ std::vector<WaveRun> WaveRuns(const std::vector<std::string>& wavePaths, const s
 }
 
 // Keeps up to `jobs` runs going, in command-line order, until every file has
-// run or a run can't be started; the runs going then are waited for.
-BatchStop RunAll(const std::vector<PlannedRun>& planned, const CompressOptions& options,
+// run or a run can't be started; the one that could not is named on the
+// error stream.
+BatchStop RunAll(const std::vector<VoxpakRun>& planned, const CompressOptions& options,
                  std::vector<WaveRun>& waves, CommandOutcome& outcome) {
-  runs::VoxpakRuns voxpak(options.timeoutSeconds);
-  BatchStop stop = BatchStop::None;
-  std::size_t next = 0;
-  for (;;) {
-    while (next < planned.size() && voxpak.Running() < options.jobs && stop == BatchStop::None) {
-      const PlannedRun& run = planned[next];
-      waves[next].clipBefore = ReadClipFileState(ExpectedClipPath(run.wave.folder, run.wave.name));
-      int error = 0;
-      if (!voxpak.Start(next, run.voxpak, "", error)) {
-        AppendLines(outcome.standardError,
-                    ErrorMessage(run.voxpak.program + ": " + text::kVoxpakNotFound, "", error));
-        stop = BatchStop::VoxpakNotStarted;
-        break;
-      }
-      ++next;
-    }
-    if (voxpak.Running() == 0) return stop;
-    runs::FinishedRun finished = voxpak.WaitForOne([] {});
-    WaveRun& wave = waves[finished.index];
-    wave.attempted = true;
-    wave.voxpakMessages = std::move(finished.messages);
-    wave.end = std::move(finished.end);
+  const runs::BatchEnd end =
+      runs::RunWaveBatch(planned, waves, {.runsAtOnce = options.jobs, .timeoutSeconds = options.timeoutSeconds}, {});
+  if (end.stop == BatchStop::VoxpakNotStarted) {
+    AppendLines(outcome.standardError,
+                ErrorMessage(planned[end.started].program + ": " + text::kVoxpakNotFound, "", end.startError));
   }
+  return end.stop;
 }
 
 // Whether Voxpak and its codec library are where they are looked for;

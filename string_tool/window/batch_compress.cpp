@@ -19,6 +19,7 @@
 #include "settings_store.h"
 #include "system_error.h"
 #include "voxpak_runs.h"
+#include "wave_batch.h"
 #include "wave_header_survey.h"
 #include "wave_file_dialog.h"
 
@@ -85,9 +86,9 @@ struct BatchRuns {
   int startError = 0;  // why a run could not start, or 0
 };
 
-// Keeps up to ParallelRunCount() runs going, in selection order, until every
-// file has run, a run can't be started or the user cancels; the runs going
-// then are waited for.
+// Keeps up to ParallelRunCount() runs going, in selection order, showing
+// each file as it starts and each run as it ends, until every file has run,
+// a run can't be started or the user cancels.
 BatchRuns RunAll(const WaveSelection& selection, const std::vector<VoxpakRun>& prepared,
                  const std::vector<std::string>& convertFrom) {
   BatchRuns batch;
@@ -97,34 +98,17 @@ BatchRuns RunAll(const WaveSelection& selection, const std::vector<VoxpakRun>& p
     run.waveName = selection.names[i];
     run.convertedFrom = convertFrom[i];
   }
-  const std::size_t total = prepared.size();
-  const std::size_t width = quillmend::runs::ParallelRunCount();
-  quillmend::runs::VoxpakRuns voxpak;
-  std::size_t next = 0;
-  int runsDone = 0;
-  for (;;) {
-    if (batch.stop == BatchStop::None && CancelRequested()) batch.stop = BatchStop::Cancelled;
-    while (next < total && voxpak.Running() < width && batch.stop == BatchStop::None) {
-      WaveRun& run = batch.runs[next];
-      run.clipBefore =
-          quillmend::ReadClipFileState(quillmend::ExpectedClipPath(selection.batchFolder, run.waveName));
-      ShowFileStarted(run.waveName, static_cast<int>(next + 1), static_cast<int>(total));
-      if (!voxpak.Start(next, prepared[next], startFolder, batch.startError)) {
-        batch.stop = BatchStop::VoxpakNotStarted;
-        break;
-      }
-      ++next;
-    }
-    if (voxpak.Running() == 0) {
-      break;
-    }
-    quillmend::runs::FinishedRun finished = voxpak.WaitForOne(HandleMessagesDuringBatch);
-    WaveRun& run = batch.runs[finished.index];
-    run.attempted = true;
-    run.voxpakMessages = std::move(finished.messages);
-    run.end = std::move(finished.end);
-    ShowRunsDone(++runsDone);
-  }
+  const int total = static_cast<int>(prepared.size());
+  const quillmend::runs::BatchWatch watch{
+      .cancelled = CancelRequested,
+      .starting =
+          [&](std::size_t index) { ShowFileStarted(selection.names[index], static_cast<int>(index + 1), total); },
+      .handleMessages = HandleMessagesDuringBatch,
+      .finished = [](std::size_t runsDone) { ShowRunsDone(static_cast<int>(runsDone)); }};
+  const quillmend::runs::BatchEnd end = quillmend::runs::RunWaveBatch(
+      prepared, batch.runs, {.runsAtOnce = quillmend::runs::ParallelRunCount(), .workingFolder = startFolder}, watch);
+  batch.stop = end.stop;
+  batch.startError = end.startError;
   return batch;
 }
 
