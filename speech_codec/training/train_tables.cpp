@@ -50,12 +50,16 @@ void ForEachFrame(const Speech& speech, Function&& function) {
 
 // ---- LSF tables ----
 
-void TrainLsf(const std::vector<Speech>& corpus, LsfQuantiserTables& tables) {
-  std::vector<std::vector<LsfVector>> sequences;
+using LsfSequence = std::vector<LsfVector>;
+
+// The LSFs of the encoder's own analysis, frame by frame, one sequence per
+// recording; a frame whose analysis gives no LSFs repeats the one before.
+std::vector<LsfSequence> AnalysedLsfs(const std::vector<Speech>& corpus) {
+  std::vector<LsfSequence> sequences;
   for (const auto& speech : corpus) {
     LpcAnalyser analyser;
     LsfVector previous = NeutralLsf();
-    std::vector<LsfVector> sequence;
+    LsfSequence sequence;
     ForEachFrame(speech, [&](std::span<const float, kFrameSamples> frame) {
       LsfVector lsf = previous;
       if (!LpcToLsf(analyser.Analyse(frame), lsf)) lsf = previous;
@@ -65,6 +69,10 @@ void TrainLsf(const std::vector<Speech>& corpus, LsfQuantiserTables& tables) {
     });
     sequences.push_back(std::move(sequence));
   }
+  return sequences;
+}
+
+void TrainLsfMean(const std::vector<LsfSequence>& sequences, LsfQuantiserTables& tables) {
   std::size_t total = 0;
   for (int i = 0; i < kLpcOrder; ++i) tables.mean[i] = 0.0f;
   for (const auto& sequence : sequences) {
@@ -75,9 +83,11 @@ void TrainLsf(const std::vector<Speech>& corpus, LsfQuantiserTables& tables) {
   }
   for (int i = 0; i < kLpcOrder; ++i) tables.mean[i] /= static_cast<float>(total);
   std::fprintf(stderr, "LSF: %zu frames\n", total);
+}
 
-  // Prediction factor per coefficient: the one that leaves the least
-  // residual energy when each frame is predicted from the previous residual.
+// Prediction factor per coefficient: the one that leaves the least residual
+// energy when each frame is predicted from the previous residual.
+void TrainLsfPrediction(const std::vector<LsfSequence>& sequences, LsfQuantiserTables& tables) {
   for (int i = 0; i < kLpcOrder; ++i) {
     double best_energy = 1e300;
     for (int step = 0; step <= 18; ++step) {
@@ -97,7 +107,11 @@ void TrainLsf(const std::vector<Speech>& corpus, LsfQuantiserTables& tables) {
       }
     }
   }
+}
 
+// What the codebooks are trained on: every frame's prediction residual, with
+// the weight of each coefficient.
+TrainingSet LsfResiduals(const std::vector<LsfSequence>& sequences, const LsfQuantiserTables& tables) {
   TrainingSet full{kLpcOrder, {}, {}};
   for (const auto& sequence : sequences) {
     LsfVector previous_residual{};
@@ -111,11 +125,16 @@ void TrainLsf(const std::vector<Speech>& corpus, LsfQuantiserTables& tables) {
       }
     }
   }
+  return full;
+}
+
+// The first stage over whole vectors; each later stage, one half at a time,
+// on what the stages before it leave.
+void TrainLsfStages(const TrainingSet& full, LsfQuantiserTables& tables) {
   const auto stage1 = TrainCodebook(full, kLsfStage1Size, 16);
   for (int c = 0; c < kLsfStage1Size; ++c) {
     for (int i = 0; i < kLpcOrder; ++i) tables.stage1[c][i] = stage1[c * kLpcOrder + i];
   }
-  // Later stages: what each earlier stage leaves, one half at a time.
   std::vector<float> rest = full.vectors;
   for (int i = 0; i < full.Count(); ++i) {
     const int c = Nearest(full, stage1, i);
@@ -145,6 +164,13 @@ void TrainLsf(const std::vector<Speech>& corpus, LsfQuantiserTables& tables) {
   };
   train_halves(tables.stage2_low, tables.stage2_high);
   train_halves(tables.stage3_low, tables.stage3_high);
+}
+
+void TrainLsf(const std::vector<Speech>& corpus, LsfQuantiserTables& tables) {
+  const std::vector<LsfSequence> sequences = AnalysedLsfs(corpus);
+  TrainLsfMean(sequences, tables);
+  TrainLsfPrediction(sequences, tables);
+  TrainLsfStages(LsfResiduals(sequences, tables), tables);
 }
 
 // ---- Gain tables ----
