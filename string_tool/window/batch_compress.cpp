@@ -27,10 +27,6 @@ namespace {
 
 namespace text = quillmend::batch_messages;
 
-// Stored beside the folder of the string file and listing dialogs.
-constexpr char kSettingsSubkey[] = "Paths";
-constexpr char kWaveFolderValue[] = "Waves";
-
 using quillmend::BatchStop;
 using quillmend::WaveRun;
 using quillmend::WaveSelection;
@@ -135,7 +131,7 @@ void ShowNothingConverted(const WaveSelection& selection, BatchStop stop) {
 // earlier one, and in the start folder before the first.
 int BatchCompress() {
   rememberedFolder = lastBatchFolder;
-  if (rememberedFolder.empty() && ReadSetting(kSettingsSubkey, kWaveFolderValue, rememberedFolder) != 1) {
+  if (rememberedFolder.empty() && ReadSetting(kPathsSubkey, kBatchFolderValue, rememberedFolder) != 1) {
     rememberedFolder.clear();
   }
   if (rememberedFolder.empty()) {
@@ -153,7 +149,7 @@ void CompressWaveFiles(const quillmend::WaveSelection& selection) {
   rememberedFolder = selection.batchFolder;
   lastBatchFolder = selection.batchFolder;
   const std::string storedFolder = WithOneTrailingSeparator(selection.batchFolder);
-  WriteSetting(kSettingsSubkey, kWaveFolderValue, storedFolder.c_str(), REG_SZ);
+  WriteSetting(kPathsSubkey, kBatchFolderValue, storedFolder.c_str(), REG_SZ);
   std::vector<std::string> lookedAt;
   const auto voxpakFolder = quillmend::runs::FindVoxpakFolder(startFolder, lookedAt);
   if (!voxpakFolder) {

@@ -46,7 +46,7 @@ std::vector<std::string> FileNamesIn(const std::string& folder) {
 // dialog opens.
 void RememberFolderOf(const std::string& path) {
   rememberedFolder = path.substr(0, path.find_last_of('\\') + 1);
-  WriteSetting("Paths", "Campaign", rememberedFolder.c_str(), REG_SZ);
+  WriteSetting(kPathsSubkey, kChosenFileFolderValue, rememberedFolder.c_str(), REG_SZ);
 }
 
 bool Confirm(const std::string& question) {

@@ -16,9 +16,6 @@
 
 namespace {
 
-constexpr char kSettingsSubkey[] = "Paths";
-constexpr char kRememberedFolderValue[] = "Campaign";
-
 // The request's size without the fields that later systems appended.
 constexpr DWORD kOpenFileRequestSize = 76;
 constexpr DWORD kOpenFileFlags = OFN_LONGNAMES | OFN_PATHMUSTEXIST | OFN_SHOWHELP | OFN_HIDEREADONLY;
@@ -40,7 +37,7 @@ char fileTitleBuffer[256];
 }  // namespace
 
 int PickFile() {
-  if (ReadSetting(kSettingsSubkey, kRememberedFolderValue, rememberedFolder) != 1) {
+  if (ReadSetting(kPathsSubkey, kChosenFileFolderValue, rememberedFolder) != 1) {
     rememberedFolder.clear();
   }
   const FileKind& kind = pickKind == PickKind::StringFile ? kStringFile : kTextListing;
@@ -72,6 +69,6 @@ int PickFile() {
   }
   rememberedFolder = FolderOfChosenPath(fileNameBuffer, request.nFileOffset);
   pickedPath = fileNameBuffer;
-  WriteSetting(kSettingsSubkey, kRememberedFolderValue, rememberedFolder.c_str(), REG_SZ);
+  WriteSetting(kPathsSubkey, kChosenFileFolderValue, rememberedFolder.c_str(), REG_SZ);
   return 1;
 }

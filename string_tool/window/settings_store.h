@@ -6,6 +6,12 @@
 
 #include <string>
 
+// The program's values, all in its subkey "Paths": the folder of the last
+// string file or text listing chosen, and the folder of the last batch.
+inline constexpr char kPathsSubkey[] = "Paths";
+inline constexpr char kChosenFileFolderValue[] = "Campaign";
+inline constexpr char kBatchFolderValue[] = "Waves";
+
 // Stores a value under the subkey ("" for the program's own key). For REG_SZ
 // the data is a NUL-terminated text, for any other type 4 bytes. Returns 1:
 // a setting that can't be stored is not worth bothering the user with.
