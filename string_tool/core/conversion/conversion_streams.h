@@ -1,7 +1,8 @@
-// The three streams of a string file conversion, part of Quillmend's
-// program-wide state (see program_state.h). Each is nullptr when closed.
-// They are kept apart from the window-system state so that the conversions
-// and the rules for closing them can be tested without a window system.
+// The three streams of a string file conversion, the part of Quillmend's
+// program-wide state that the conversions use; the window shell holds the
+// rest. Each is nullptr when closed. They are kept apart from the
+// window-system state so that the conversions and the rules for closing them
+// can be tested without a window system.
 #pragma once
 
 #include <cstdio>
