@@ -1,7 +1,8 @@
-// Writes a file beside its target and renames it over the target only when
-// every byte has been written and reached the disk, so that a failure never
-// leaves a partial file under the target's name nor destroys an earlier file
-// of that name. A read-only target is never replaced.
+// Voxpak's outputs through the programs' one way of writing a file
+// (safe_output::OutputFile: beside the target, renamed over it only once
+// every byte has reached the disk, a read-only target never replaced), with
+// the writes' failures remembered, so that the one check at Commit covers
+// them all.
 #pragma once
 
 #include <cstddef>
