@@ -28,8 +28,9 @@ constexpr std::size_t kExpandedFrameBytes = 441;
 constexpr std::size_t kPcmAreaSize =
     (kStreamInputCap + kStreamFrameBytes - 1) / kStreamFrameBytes * kExpandedFrameBytes;
 
-// The wave's bytes per second: the clip holds at most kPcmInputCap / this.
+// The wave's bytes per second, and so the longest wave a clip holds.
 constexpr double kReferenceBytesPerSecond = 16000.0;
+constexpr double kClipSeconds = kPcmInputCap / kReferenceBytesPerSecond;
 
 enum class Outcome { kConverted, kConvertedWithLoss, kConversionFailed, kStop };
 
@@ -101,8 +102,7 @@ Outcome CompressFile(const std::string& name, bool convert, std::FILE* messages)
   // wave is cut, which the user must hear of.
   if (pcmByteCount > static_cast<std::uint32_t>(kPcmInputCap)) {
     std::fprintf(messages, "%s is longer than %.2f seconds: its clip keeps the first %.2f seconds\n",
-                 name.c_str(), kPcmInputCap / kReferenceBytesPerSecond,
-                 kPcmInputCap / kReferenceBytesPerSecond);
+                 name.c_str(), kClipSeconds, kClipSeconds);
   }
   return Outcome::kConverted;
 }
@@ -150,8 +150,7 @@ Outcome ExpandFile(const std::string& name, std::FILE* messages) {
   // file was not expanded, which the user must hear of, as for long waves.
   if (streamLength > kStreamInputCap) {
     std::fprintf(messages, "%s holds more than %.2f seconds: its wave keeps the first %.2f seconds\n",
-                 name.c_str(), kPcmInputCap / kReferenceBytesPerSecond,
-                 kPcmInputCap / kReferenceBytesPerSecond);
+                 name.c_str(), kClipSeconds, kClipSeconds);
   }
   // The whole frames have been expanded; a damaged clip is still named.
   const std::size_t expanded = std::min<std::size_t>(streamLength, kStreamInputCap);
