@@ -93,8 +93,8 @@ CommandOutcome CompressCommand(const std::vector<std::string>& wavePaths, const 
   CommandOutcome outcome;
   std::vector<std::string> lookedAt;
   const std::optional<std::string> voxpakFolder = runs::FindVoxpakFolder(runs::CurrentFolder(), lookedAt);
-  // When voxpak is nowhere, the runs name the place where it was looked for last.
   const std::vector<std::string> convertFrom = Conversions(wavePaths, options.convert);
+  // When voxpak is nowhere, the runs name the place where it was looked for last.
   const auto planned = PlanRuns(wavePaths, convertFrom, voxpakFolder.value_or(runs::ProgramFolder()), outcome);
   if (!planned) {
     outcome.exitStatus = kNotAllConverted;
