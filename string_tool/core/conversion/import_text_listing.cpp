@@ -65,6 +65,37 @@ Utf8Answer AskAboutCharacters(const ListingSurvey& survey, ListingCharacters cha
   return Utf8Answer::KeepBytes;
 }
 
+// Asks what the caller wants done with the listing's characters, before
+// anything is written: sets `convert` when its lines are to be converted to
+// Windows-1252, or gives the outcome that ends the import there.
+std::optional<ConversionOutcome> AskBeforeWriting(const ListingSurvey& survey, ListingCharacters characters,
+                                                  const ListingQuestions& questions, bool& convert) {
+  if (const std::size_t line = survey.FirstReplacementLine();
+      line != 0 && characters != ListingCharacters::Utf16 && questions.replacementCharacter &&
+      !questions.replacementCharacter(line, characters)) {
+    return DeclinedOutcome();
+  }
+  const Utf8Answer answer = AskAboutCharacters(survey, characters, questions);
+  if (answer == Utf8Answer::Cancel) return DeclinedOutcome();
+  if (characters == ListingCharacters::Utf16 && answer == Utf8Answer::KeepBytes) {
+    return FileFaultOutcome(messages::kUtf16BytesCannotBeKept, ConcernedFile::TextFile);
+  }
+  convert = answer == Utf8Answer::ConvertToWindows1252 && characters != ListingCharacters::EightBit;
+  return std::nullopt;
+}
+
+// The index entries of one listing line: a filler for each record that its
+// number skips, then its own. The first filler ends the record before the
+// gap; further fillers mark absent records. The record's own entry is where
+// its text starts.
+bool WriteEntries(ByteSink& indexFile, std::uint32_t entries, std::uint32_t runningOffset) {
+  for (std::uint32_t entry = 0; entry < entries; ++entry) {
+    const bool furtherFiller = entry > 0 && entry + 1 < entries;
+    if (!WriteIndexValue(indexFile, static_cast<std::uint16_t>(furtherFiller ? 0 : runningOffset))) return false;
+  }
+  return true;
+}
+
 ConversionOutcome ListingFault(std::string text, const ByteSource& listing) {
   return FileFaultOutcome(std::move(text), ConcernedFile::TextFile, listing.SystemError());
 }
@@ -85,17 +116,8 @@ ConversionOutcome Import(ByteSource& textListing, bool utf16, ByteSink& stringFi
     return ListingFault(messages::kTextFileReadError, textListing);
   }
   const ListingCharacters characters = CharactersOf(survey, utf16);
-  if (const std::size_t line = survey.FirstReplacementLine();
-      line != 0 && characters != ListingCharacters::Utf16 && questions.replacementCharacter &&
-      !questions.replacementCharacter(line, characters)) {
-    return DeclinedOutcome();
-  }
-  const Utf8Answer answer = AskAboutCharacters(survey, characters, questions);
-  if (answer == Utf8Answer::Cancel) return DeclinedOutcome();
-  if (utf16 && answer == Utf8Answer::KeepBytes) {
-    return FileFaultOutcome(messages::kUtf16BytesCannotBeKept, ConcernedFile::TextFile);
-  }
-  const bool convert = answer == Utf8Answer::ConvertToWindows1252 && characters != ListingCharacters::EightBit;
+  bool convert = false;
+  if (auto ended = AskBeforeWriting(survey, characters, questions, convert)) return std::move(*ended);
 
   // Placeholder for the record count.
   if (!WriteIndexValue(indexFile, 0)) return indexFault();
@@ -154,14 +176,7 @@ ConversionOutcome Import(ByteSource& textListing, bool utf16, ByteSink& stringFi
     if (runningOffset + parsed.text.size() > kMaxIndexValue) {
       return ListingFault(messages::LineNeedsTooManyBytes(lines.LineNumber()), textListing);
     }
-    // The first filler ends the record before the gap; further fillers mark
-    // absent records. The record's own entry is where its text starts.
-    for (std::uint32_t entry = 0; entry < entries; ++entry) {
-      const bool furtherFiller = entry > 0 && entry + 1 < entries;
-      if (!WriteIndexValue(indexFile, static_cast<std::uint16_t>(furtherFiller ? 0 : runningOffset))) {
-        return indexFault();
-      }
-    }
+    if (!WriteEntries(indexFile, entries, runningOffset)) return indexFault();
     if (!stringFile.Write(parsed.text)) return stringFault();
     runningOffset += static_cast<std::uint32_t>(parsed.text.size());
     counter += entries;
