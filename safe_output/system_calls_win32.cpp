@@ -59,8 +59,10 @@ void CopyPermissions(std::FILE*, const std::string&) {}
 
 bool MoveOver(const std::string& from, const std::string& to) {
   // While another process replaces or reads the same target, the system
-  // refuses for a moment; a short wait and another try get through.
-  constexpr int kTries = 40;
+  // refuses for a moment; a short wait and another try get through. On a
+  // busy machine that moment can last a while: the tries span about two
+  // seconds before the refusal is taken as final.
+  constexpr int kTries = 200;
   if (!FileCallAllowed(FileCall::kRename, to)) return false;
   for (int attempt = 1;; ++attempt) {
     if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0) {
