@@ -24,7 +24,9 @@ build_packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest
 wine_packages=(wine wine32:i386 xvfb xauth fonts-wine imagemagick)
 speech_packages=(asterisk-core-sounds-en-wav asterisk-core-sounds-es-wav asterisk-prompt-es-co
                  asterisk-prompt-fr-armelle asterisk-prompt-it-menardi-wav codec2-examples sox)
-bench_packages=(pkg-config libbcg729-dev libspeex-dev libopus-dev libcodec2-dev)
+# The reference codecs, and klettres-data for more test voices (the corpus
+# holds them whenever it is installed; the tests do without them).
+bench_packages=(pkg-config libbcg729-dev libspeex-dev libopus-dev libcodec2-dev klettres-data)
 # The 64-bit Arm build that the tests compare with, run under qemu-user.
 aarch64_packages=(g++-aarch64-linux-gnu qemu-user)
 

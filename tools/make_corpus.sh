@@ -14,10 +14,37 @@
 # come from the packages' own file lists in C-locale order, and sox's
 # conversion of GSM and raw files is exact integer decoding.
 #
+# More test voices come from a package that only the codec bench installs
+# (./run.sh's bench_packages), so that the tests need not download it; the
+# corpus holds them whenever it is installed. klettres-data (spoken letters
+# and syllables of an alphabet-learning program, a speaker for each folder,
+# Ogg Vorbis at 44100 Hz, GPL-2+) gives six; it names no speakers, so the sex
+# is judged by the pitch:
+#   corpus/test/de_m_klettres   a German man, the syllables (about 110 Hz)
+#   corpus/test/de_f_klettres   a German woman, the letters (about 240 Hz)
+#   corpus/test/lt_m_klettres   a Lithuanian man, every third of the letters
+#                               and syllables (about 130 Hz)
+#   corpus/test/nl_f_klettres   a Dutch woman, every second of the letters and
+#                               syllables (about 230 Hz)
+#   corpus/test/pt_f_klettres   a Brazilian Portuguese woman with a high
+#                               voice, the syllables (about 320 Hz)
+#   corpus/test/uk_f_klettres   a Ukrainian woman, every second of the letters
+#                               and syllables (about 240 Hz)
+# (the pitches are medians of voiced frames; bench/README.md gives each
+# voice's files and seconds). Each recording is converted by one fixed
+# recipe, sox -D SOURCE -b 16 -e signed-integer DEST channels 1 rate -v 8000:
+# the channels averaged, sox's very-high-quality linear-phase resampler, and
+# rounding without dither, so the same package gives the same bytes. A
+# recording is kept only when the result lasts 1 to 5.06 s (a clip's
+# length), peaks below -0.1 dBFS (neither clipped nor pushed to full scale
+# by the resampler) and holds speech (its loudest 50 ms at -35 dBFS or
+# above); the strides apply to the recordings kept.
+#
 # Usage: tools/make_corpus.sh [--if-stale] [repo root]. With --if-stale it
-# does nothing when the corpus was made by this very script. It installs
-# nothing: ./run.sh installs the packages named below (its speech_packages)
-# and sox.
+# does nothing when the corpus was made by this very script from the same
+# optional packages. It installs nothing: ./run.sh installs the packages
+# named below (its speech_packages, and bench_packages for the optional
+# ones) and sox.
 set -euo pipefail
 if_stale=false
 if [ "${1:-}" = --if-stale ]; then
@@ -27,15 +54,36 @@ fi
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 export LC_ALL=C
 stamp=$root/corpus/made_by.sha256
-script_hash=$(sha256sum < "${BASH_SOURCE[0]}" | cut -d' ' -f1)
-if $if_stale && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$script_hash" ]; then
+
+# Test voices that are added only when their package is installed.
+optional_packages=(klettres-data)
+
+is_installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
+# The stamp names the script and each optional package's version (or its
+# absence), so installing or upgrading one makes the corpus stale.
+stamp_text() {
+  sha256sum < "${BASH_SOURCE[0]}" | cut -d' ' -f1
+  local package
+  for package in "${optional_packages[@]}"; do
+    if is_installed "$package"; then
+      echo "$package $(dpkg-query -W -f='${Version}' "$package")"
+    else
+      echo "$package absent"
+    fi
+  done
+}
+stamp_now=$(stamp_text)
+if $if_stale && [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$stamp_now" ]; then
   exit 0
 fi
 
 packages=(asterisk-core-sounds-en-wav asterisk-core-sounds-es-wav asterisk-prompt-es-co
           asterisk-prompt-fr-armelle asterisk-prompt-it-menardi-wav codec2-examples)
 for package in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+  if ! is_installed "$package"; then
     echo "make_corpus: package $package is missing (./run.sh installs it)" >&2
     exit 1
   fi
@@ -43,6 +91,7 @@ done
 command -v sox >/dev/null || { echo "make_corpus: sox is missing (./run.sh installs it)" >&2; exit 1; }
 
 recordings=/usr/share/codec2
+letters=/usr/share/klettres
 
 # Prompts that are tones, noises or silence rather than speech.
 not_speech='/(silence/.*|beep|beeperr|ascending-2tone|descending-2tone|tt-monkeys|.*-tone.*)\.(wav|gsm)$'
@@ -74,18 +123,25 @@ add_file() {  # source, destination
   esac
 }
 
+# A file's name in the corpus: the prefix and the file's path below its
+# package's sound folder.
+corpus_name() {  # name prefix, path
+  local relative=${2#/usr/share/asterisk/sounds/}
+  relative=${relative#"$recordings"/}
+  relative=${relative#"$letters"/}
+  relative=${relative%.*}
+  echo "$1_${relative//\//_}.wav"
+}
+
 # Adds the files listed on standard input under destination, named by
-# prefix and their path below the package's sound folder; with a stride,
-# only every stride-th file (the first, then every stride-th after it).
+# corpus_name; with a stride, only every stride-th file (the first, then
+# every stride-th after it).
 add_listed() {  # destination folder, name prefix, stride
-  local path relative index=0
+  local path index=0
   mkdir -p "$1"
   while IFS= read -r path; do
     if [ $((index % $3)) -eq 0 ]; then
-      relative=${path#/usr/share/asterisk/sounds/}
-      relative=${relative#"$recordings"/}
-      relative=${relative%.*}
-      add_file "$path" "$1/$2_${relative//\//_}.wav"
+      add_file "$path" "$1/$(corpus_name "$2" "$path")"
     fi
     index=$((index + 1))
   done
@@ -118,10 +174,58 @@ echo "$recordings/raw/hts2.raw" | add_listed "$out/tune/en_f_hts2" rec 1
 package_files asterisk-prompt-fr-armelle gsm | add_listed "$out/test/fr_f_armelle" fr 6
 printf '%s\n' "$recordings"/wav/{mmt1,morig}.wav | add_listed "$out/test/en_m_orig" rec 1
 
+# Converts a recording of any rate and channel count to an 8000 Hz 16-bit
+# mono wave by the recipe in the header, and keeps it only when it is a
+# clean clip of speech; fails when it is dropped.
+add_recording() {  # source, destination
+  local samples levels
+  sox -V1 -D "$1" -b 16 -e signed-integer "$2" channels 1 rate -v 8000
+  samples=$(soxi -s "$2")
+  levels=$(sox "$2" -n stats 2>&1 | awk '/^Pk lev dB/ {peak = $4} /^RMS Pk dB/ {loudest = $4}
+                                          END {print peak, loudest}')
+  if [ "$samples" -lt 8000 ] || [ "$samples" -gt 40480 ] ||
+     ! awk -v peak="${levels% *}" -v loudest="${levels#* }" \
+         'BEGIN {exit !(loudest ~ /^-?[0-9.]+$/ && peak < -0.1 && loudest >= -35)}'; then
+    rm -f "$2"
+    return 1
+  fi
+}
+
+# Like add_listed, but converting each file and keeping every stride-th of
+# the files that add_recording keeps.
+add_recordings() {  # destination folder, name prefix, stride
+  local path destination kept=0
+  mkdir -p "$1"
+  while IFS= read -r path; do
+    destination=$1/$(corpus_name "$2" "$path")
+    add_recording "$path" "$destination" || continue
+    [ $((kept % $3)) -eq 0 ] || rm "$destination"
+    kept=$((kept + 1))
+  done
+}
+
+# Test voices of the optional packages.
+if is_installed klettres-data; then
+  # The recordings in the package's folders named by the pattern, in
+  # C-locale order.
+  klettres_files() {  # folder pattern
+    dpkg -L klettres-data | grep -E "^$letters/($1)/[^/]+\.ogg\$" | sort
+  }
+  klettres_files 'de/syllab' | add_recordings "$out/test/de_m_klettres" kl 1
+  klettres_files 'de/alpha' | add_recordings "$out/test/de_f_klettres" kl 1
+  klettres_files 'lt/alpha|lt/syllab' | add_recordings "$out/test/lt_m_klettres" kl 3
+  klettres_files 'nl/alpha|nl/syllab' | add_recordings "$out/test/nl_f_klettres" kl 2
+  klettres_files 'pt_BR/syllab' | add_recordings "$out/test/pt_f_klettres" kl 1
+  klettres_files 'uk/alpha|uk/syllab' | add_recordings "$out/test/uk_f_klettres" kl 2
+else
+  echo "make_corpus: klettres-data is not installed: the test set lacks its six voices" \
+       "(./run.sh bench installs it)" >&2
+fi
+
 # The demo clip: the first three seconds of the tuning voice hts1.
 cp "$recordings/wav/hts1a.wav" "$out/demo/sample.wav"
 
-echo "$script_hash" > "$stamp"
+echo "$stamp_now" > "$stamp"
 
 count() { find "$1" -name '*.wav' | wc -l; }
 voices() { for voice in "$1"/*/; do printf ' %s %s' "$(basename "$voice")" "$(count "$voice")"; done; }
