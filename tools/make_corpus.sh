@@ -27,18 +27,19 @@
 #   corpus/test/nl_f_klettres   a Dutch woman, every second of the letters and
 #                               syllables (about 230 Hz)
 #   corpus/test/pt_f_klettres   a Brazilian Portuguese woman with a high
-#                               voice, the syllables (about 320 Hz)
-#   corpus/test/uk_f_klettres   a Ukrainian woman, every second of the letters
-#                               and syllables (about 240 Hz)
+#                               voice, the syllables (about 310 Hz)
+#   corpus/test/uk_f_klettres   a Ukrainian woman, the letters and syllables
+#                               (about 240 Hz)
 # (the pitches are medians of voiced frames; bench/README.md gives each
 # voice's files and seconds). Each recording is converted by one fixed
 # recipe, sox -D SOURCE -b 16 -e signed-integer DEST channels 1 rate -v 8000:
 # the channels averaged, sox's very-high-quality linear-phase resampler, and
 # rounding without dither, so the same package gives the same bytes. A
-# recording is kept only when the result lasts 1 to 5.06 s (a clip's
-# length), peaks below -0.1 dBFS (neither clipped nor pushed to full scale
-# by the resampler) and holds speech (its loudest 50 ms at -35 dBFS or
-# above); the strides apply to the recordings kept.
+# recording is kept only when neither it nor the result is clipped (no run
+# of samples held at the peak, the peak below -0.1 dBFS, which also drops
+# a recording that the resampler pushes to full scale), the result lasts 1
+# to 5.06 s (a clip's length) and holds speech (its loudest 50 ms at -35
+# dBFS or above); the strides apply to the recordings kept.
 #
 # Usage: tools/make_corpus.sh [--if-stale] [repo root]. With --if-stale it
 # does nothing when the corpus was made by this very script from the same
@@ -174,18 +175,31 @@ echo "$recordings/raw/hts2.raw" | add_listed "$out/tune/en_f_hts2" rec 1
 package_files asterisk-prompt-fr-armelle gsm | add_listed "$out/test/fr_f_armelle" fr 6
 printf '%s\n' "$recordings"/wav/{mmt1,morig}.wav | add_listed "$out/test/en_m_orig" rec 1
 
+# Prints the peak level and the loudest 50 ms level of a file in dBFS, and
+# its flat factor (runs of samples held at the peak, as clipping leaves).
+levels() {  # file
+  sox "$1" -n stats 2>&1 | awk '/^Pk lev dB/ {peak = $4} /^RMS Pk dB/ {loudest = $4}
+                               /^Flat factor/ {flat = $3} END {print peak, loudest, flat}'
+}
+
+# Succeeds when levels() printed for a file on standard input show no
+# clipping (no flat peak, a peak below -0.1 dBFS) and, with a floor, the
+# loudest 50 ms at the floor or above (a recording of speech, not a
+# near-silent one).
+is_clean() {  # [floor in dBFS]
+  awk -v floor="${1:--999}" '{exit !($1 ~ /^-[0-9.]+$/ && $1 < -0.1 && $3 == 0 && $2 >= floor)}'
+}
+
 # Converts a recording of any rate and channel count to an 8000 Hz 16-bit
-# mono wave by the recipe in the header, and keeps it only when it is a
-# clean clip of speech; fails when it is dropped.
+# mono wave by the recipe in the header, and keeps it only when neither the
+# recording nor the result is clipped and the result is a clip of speech;
+# fails when it is dropped.
 add_recording() {  # source, destination
-  local samples levels
+  levels "$1" | is_clean || return 1
   sox -V1 -D "$1" -b 16 -e signed-integer "$2" channels 1 rate -v 8000
+  local samples
   samples=$(soxi -s "$2")
-  levels=$(sox "$2" -n stats 2>&1 | awk '/^Pk lev dB/ {peak = $4} /^RMS Pk dB/ {loudest = $4}
-                                          END {print peak, loudest}')
-  if [ "$samples" -lt 8000 ] || [ "$samples" -gt 40480 ] ||
-     ! awk -v peak="${levels% *}" -v loudest="${levels#* }" \
-         'BEGIN {exit !(loudest ~ /^-?[0-9.]+$/ && peak < -0.1 && loudest >= -35)}'; then
+  if [ "$samples" -lt 8000 ] || [ "$samples" -gt 40480 ] || ! levels "$2" | is_clean -35; then
     rm -f "$2"
     return 1
   fi
@@ -216,7 +230,7 @@ if is_installed klettres-data; then
   klettres_files 'lt/alpha|lt/syllab' | add_recordings "$out/test/lt_m_klettres" kl 3
   klettres_files 'nl/alpha|nl/syllab' | add_recordings "$out/test/nl_f_klettres" kl 2
   klettres_files 'pt_BR/syllab' | add_recordings "$out/test/pt_f_klettres" kl 1
-  klettres_files 'uk/alpha|uk/syllab' | add_recordings "$out/test/uk_f_klettres" kl 2
+  klettres_files 'uk/alpha|uk/syllab' | add_recordings "$out/test/uk_f_klettres" kl 1
 else
   echo "make_corpus: klettres-data is not installed: the test set lacks its six voices" \
        "(./run.sh bench installs it)" >&2
