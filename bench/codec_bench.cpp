@@ -1,12 +1,14 @@
 // codec_bench: our speech codec beside the reference codecs over a corpus of
 // 8000 Hz speech: bit rate, quality scores and CPU time per second of audio.
 //   codec_bench [corpus folder, default corpus/tune] [--runs N, default 5] [--quick]
-//               [--listener PROGRAM [--only-listener]]
+//               [--listener PROGRAM [--only-listener] [--listener-bands nb,wb,fb]]
 // --quick leaves out every codec but ours and G.729A, for a fast look while
 // working on our codec. --listener (or the environment variable
 // CODEC_BENCH_LISTENER) names a listener model program (listener_model.h),
 // whose scores are printed after the bench's own; --only-listener prints
-// those alone.
+// those alone. --listener-bands chooses the model's bands (default nb,wb);
+// with fb the input anchors are run even with --quick, for the model to
+// score.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -40,15 +42,18 @@ struct Options {
   bool quick = false;
   std::string listener;
   bool only_listener = false;
+  std::vector<ListeningBand> listener_bands{ListeningBand::kNarrow, ListeningBand::kWide};
 };
 
 constexpr const char* kUsage =
-    "usage: codec_bench [corpus folder] [--runs N] [--quick] [--listener PROGRAM [--only-listener]]\n";
+    "usage: codec_bench [corpus folder] [--runs N] [--quick]\n"
+    "                   [--listener PROGRAM [--only-listener] [--listener-bands nb,wb,fb]]\n";
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
   Options options;
   if (const char* listener = std::getenv("CODEC_BENCH_LISTENER")) options.listener = listener;
   bool have_folder = false;
+  bool chose_bands = false;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--runs" && i + 1 < argc) {
@@ -62,6 +67,11 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       options.listener = argv[++i];
     } else if (argument == "--only-listener") {
       options.only_listener = true;
+    } else if (argument == "--listener-bands" && i + 1 < argc) {
+      std::optional<std::vector<ListeningBand>> bands = ParseListeningBands(argv[++i]);
+      if (!bands) return std::nullopt;
+      options.listener_bands = std::move(*bands);
+      chose_bands = true;
     } else if (!argument.starts_with("-") && !have_folder) {
       options.corpus_folder = argument;
       have_folder = true;
@@ -69,20 +79,22 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       return std::nullopt;
     }
   }
-  if (options.only_listener && options.listener.empty()) return std::nullopt;
+  if ((options.only_listener || chose_bands) && options.listener.empty()) return std::nullopt;
   return options;
 }
 
-std::vector<Codec> MakeCodecs(bool quick) {
+std::vector<Codec> MakeCodecs(bool quick, bool with_anchor) {
   std::vector<Codec> codecs;
 #ifdef BENCH_WITH_OUR_CODEC
   codecs.push_back(MakeOurCodec());
 #endif
   codecs.push_back(MakeG729aCodec());
-  if (quick) return codecs;
-  codecs.push_back(MakeSpeexCodec());
-  codecs.push_back(MakeOpusCodec());
-  codecs.push_back(MakeCodec2Codec());
+  if (!quick) {
+    codecs.push_back(MakeSpeexCodec());
+    codecs.push_back(MakeOpusCodec());
+    codecs.push_back(MakeCodec2Codec());
+  }
+  if (!with_anchor) return codecs;
   Codec anchor = MakeInputAnchor();
 #ifdef BENCH_WITH_OUR_CODEC
   anchor.decoders.push_back(OurOutputStageOnInput());
@@ -229,8 +241,9 @@ void WriteOurSpectrogram(const Corpus& corpus, const std::vector<DecodedVariant>
 
 void PrintListenerFigures(const Options& options, const std::vector<Codec>& codecs, const Corpus& corpus) {
   const int parallel = static_cast<int>(std::max(1u, std::thread::hardware_concurrency() / 2));
-  const std::vector<ListeningRow> rows = ScoreByListener(codecs, corpus, ListenerModel(options.listener), parallel);
-  PrintListenerReport(options.listener, rows, corpus);
+  const std::vector<ListeningRow> rows =
+      ScoreByListener(codecs, corpus, ListenerModel(options.listener), options.listener_bands, parallel);
+  PrintListenerReport(options.listener, rows, corpus, options.listener_bands);
 }
 
 int Run(const Options& options) {
@@ -240,7 +253,9 @@ int Run(const Options& options) {
     return 1;
   }
   const Corpus& corpus = load.corpus;
-  const std::vector<Codec> codecs = MakeCodecs(options.quick);
+  const bool full_band = !options.listener.empty() &&
+                         std::ranges::find(options.listener_bands, ListeningBand::kFull) != options.listener_bands.end();
+  const std::vector<Codec> codecs = MakeCodecs(options.quick, !options.quick || full_band);
   if (options.only_listener) {
     PrintListenerFigures(options, codecs, corpus);
     return 0;

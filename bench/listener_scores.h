@@ -1,11 +1,13 @@
 // The listener model's scores of the codecs over a corpus: every decoder
 // output as it is and through the plain 8-bit conversion, each file scored
-// narrowband (at 8000 Hz) and wideband (at 16000 Hz) against its input, at
-// the input's own level and 20 dB lower, pooled and per voice.
+// in the bands asked for (narrowband at 8000 Hz, wideband at 16000 Hz, full
+// band at 48000 Hz for the 22050 Hz outputs) against its input, at the
+// input's own level and 20 dB lower, pooled and per voice.
 #pragma once
 
 #include <array>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,18 +25,25 @@ struct ListeningFigure {
   double Mean() const;
 };
 
+// [level][band], the band indexed by its ListeningBand.
+using LevelBands = std::array<std::array<ListeningFigure, kListeningBandCount>, kListeningLevelsDb.size()>;
+
 struct ListeningRow {
   std::string label;
   RowRole role;
-  // [level][band]: pooled over the corpus, and per voice.
-  std::array<std::array<ListeningFigure, 2>, kListeningLevelsDb.size()> all;
-  std::map<std::string, std::array<std::array<ListeningFigure, 2>, kListeningLevelsDb.size()>> by_voice;
+  std::array<bool, kListeningBandCount> heard{};  // the bands this row was scored in
+  LevelBands all;                                 // pooled over the corpus
+  std::map<std::string, LevelBands> by_voice;
 };
 
-// parallel: how many model programs run at once.
+// bands: as ParseListeningBands gives them. The full band is scored only for
+// the 22050 Hz outputs; with it, the anchors (the input's own 8-bit rows)
+// are scored too. parallel: how many model programs run at once.
 std::vector<ListeningRow> ScoreByListener(const std::vector<Codec>& codecs, const Corpus& corpus,
-                                          const ListenerModel& model, int parallel);
+                                          const ListenerModel& model, std::span<const ListeningBand> bands,
+                                          int parallel);
 
-void PrintListenerReport(const std::string& program, const std::vector<ListeningRow>& rows, const Corpus& corpus);
+void PrintListenerReport(const std::string& program, const std::vector<ListeningRow>& rows, const Corpus& corpus,
+                         std::span<const ListeningBand> bands);
 
 }  // namespace bench

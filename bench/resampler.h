@@ -1,9 +1,10 @@
 // Band-limited resampling between two rates whose ratio is rational (here
-// 8000, 16000 and 22050 Hz), by a Kaiser-windowed sinc evaluated at every
+// 8000, 16000, 22050 and 48000 Hz), by a Kaiser-windowed sinc evaluated at every
 // output position. By default the filter passes 0 to 3800 Hz flat and is at
 // least 90 dB down from 4000 Hz, so that moving narrowband speech between the
 // rates costs the scores nothing measurable and noise above 4 kHz cannot fold
-// back; a wider band serves the 16000 Hz signals of wideband scoring.
+// back; wider bands serve the 16000 Hz signals of wideband scoring and the
+// 48000 Hz signals of full-band scoring.
 // The filter is centred on each output position: no delay is added.
 #pragma once
 
@@ -20,6 +21,9 @@ struct PassBand {
 };
 inline constexpr PassBand kNarrowBand{3800.0, 4000.0};
 inline constexpr PassBand kWideBand{7600.0, 8000.0};
+// Nearly all of a 22050 Hz signal's band, for bringing it up to a higher
+// rate: its images, which lie above 11025 Hz, are stopped.
+inline constexpr PassBand kOutputBand{10500.0, 11025.0};
 
 class Resampler {
  public:

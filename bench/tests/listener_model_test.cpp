@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -33,26 +34,26 @@ class ListenerProgram : public testing::Test {
   std::filesystem::path folder_;
 };
 
-// The stand-in model prints what it was given as its score: 1000 for wb,
-// plus the degraded file's sample count, plus its first sample read as
-// signed little-endian 16 bits; then the reference's sample count, a second
-// number that the bench must not take for the score.
+// The stand-in model prints what it was given as its score: 1000 for wb or
+// 2000 for fb, plus the degraded file's sample count, plus its first sample
+// read as signed little-endian 16 bits; then the reference's sample count, a
+// second number that the bench must not take for the score.
 TEST_F(ListenerProgram, PassesBandAndFilesAndReadsEachScoreInOrder) {
   const std::string program = Program(
-      "band=0; [ \"$1\" = wb ] && band=1000\n"
+      "band=0; [ \"$1\" = wb ] && band=1000; [ \"$1\" = fb ] && band=2000\n"
       "first=$(od -An -td2 -N2 \"$3\")\n"
       "echo $(( band + $(wc -c < \"$3\") / 2 + first )) $(( $(wc -c < \"$2\") / 2 ))");
+  constexpr ListeningBand kBands[] = {ListeningBand::kNarrow, ListeningBand::kWide, ListeningBand::kFull};
   std::vector<ListeningPair> pairs;
   for (int i = 0; i < 7; ++i) {
-    const ListeningBand band = i % 2 == 0 ? ListeningBand::kNarrow : ListeningBand::kWide;
     std::vector<double> degraded(10 + i, 0.0);
     degraded[0] = -3.4 * i;  // rounded to the nearest sample value
-    pairs.push_back({band, std::vector<double>(5, 0.0), degraded});
+    pairs.push_back({kBands[i % 3], std::vector<double>(5, 0.0), degraded});
   }
   const std::vector<std::optional<double>> scores = ListenerModel(program).Score(pairs, 3);
   ASSERT_EQ(scores.size(), pairs.size());
   for (int i = 0; i < 7; ++i) {
-    const double band = i % 2 == 0 ? 0.0 : 1000.0;
+    const double band = 1000.0 * (i % 3);
     ASSERT_TRUE(scores[i].has_value()) << i;
     EXPECT_EQ(*scores[i], band + 10 + i + std::lround(-3.4 * i)) << i;
   }
@@ -66,6 +67,27 @@ TEST_F(ListenerProgram, GivesNoScoreWhereTheProgramPrintsNoNumber) {
     EXPECT_FALSE(scores[1].has_value()) << body;
   }
   EXPECT_FALSE(ListenerModel((folder_ / "missing").string()).Score(pairs, 1)[0].has_value());
+}
+
+TEST(ListeningBands, AreReadFromACommaSeparatedListInTheirOwnOrder) {
+  using enum ListeningBand;
+  const struct {
+    const char* list;
+    std::optional<std::vector<ListeningBand>> bands;
+  } cases[] = {
+      {"nb,wb", std::vector{kNarrow, kWide}},
+      {"fb", std::vector{kFull}},
+      {"fb,nb,wb", std::vector{kNarrow, kWide, kFull}},
+      {"wb,wb", std::vector{kWide}},
+      {"", std::nullopt},
+      {"nb,", std::nullopt},
+      {",nb", std::nullopt},
+      {"nb,,wb", std::nullopt},
+      {"NB", std::nullopt},
+      {"nb wb", std::nullopt},
+      {"full", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseListeningBands(c.list), c.bands) << '"' << c.list << '"';
 }
 
 }  // namespace
