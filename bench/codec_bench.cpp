@@ -69,7 +69,10 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       options.only_listener = true;
     } else if (argument == "--listener-bands" && i + 1 < argc) {
       std::optional<std::vector<ListeningBand>> bands = ParseListeningBands(argv[++i]);
-      if (!bands) return std::nullopt;
+      if (!bands) {
+        std::fprintf(stderr, "codec_bench: --listener-bands takes nb, wb or fb, comma-separated, not '%s'\n", argv[i]);
+        return std::nullopt;
+      }
       options.listener_bands = std::move(*bands);
       chose_bands = true;
     } else if (!argument.starts_with("-") && !have_folder) {
