@@ -19,18 +19,31 @@ constexpr double kEnvelopeExpansion = 0.92;
 constexpr double kMaskOffsetDb = 28.0;
 constexpr double kLowerSlopeDbPerBark = 27.0;  // masking of lower frequencies
 constexpr double kUpperSlopeDbPerBark = 12.0;  // masking of higher frequencies
-constexpr double kFullScaleSineDbSpl = 85.0;
+// The playback level that places the threshold in quiet: a full-scale sine
+// plays at this level. Listeners set the volume by the speech and turn
+// quiet recordings up, so the threshold is placed for a somewhat louder
+// playback than a loud file's, which keeps quiet speech from leaning on it.
+constexpr double kFullScaleSineDbSpl = 88.0;
 constexpr double kStepsPerUnit = 1.0 / 256.0;  // 8-bit steps per 16-bit unit
-// Below this mean square (in 16-bit units; two steps RMS) the subframe is
-// rounded plainly: so quiet that it masks almost nothing, any shape given to
-// its noise makes it heard where plain rounding's flat noise is not.
-constexpr double kShapingFloorPower = 512.0 * 512.0;
+// Below this mean square (in 16-bit units; three quarters of a step RMS) the
+// subframe is rounded plainly: so quiet that it masks almost nothing, any
+// shape given to its noise makes it heard where plain rounding's flat noise
+// is not.
+constexpr double kShapingFloorPower = 192.0 * 192.0;
 constexpr double kMaxNoiseGainDb = 10.0;
 constexpr double kWhiteNoiseCorrection = 1e-3;
 // Noise in the speech band is also weighted against plain rounding's noise
 // in the same critical band, by this factor: without it the shaper would
 // trade the band's SNR for masking it barely needs.
 constexpr double kInBandWeight = 0.7;
+// Below this mean square (steps^2; eight steps RMS) the in-band weight rises
+// as the subframe's power falls, in proportion, so that the balance between
+// the masking and the band's SNR stays the one it has at this level. The
+// mask falls with the speech while the steps stay where they are: with a
+// fixed weight the design would give the band's SNR away the more freely
+// the quieter the speech, though a listener turns quiet speech up and hears
+// that noise as the band's SNR, not as masked.
+constexpr double kLevelledInBandPowerSteps = 8.0 * 8.0;
 // Above this frequency the threshold in quiet is held at its value here. It
 // rises steeply towards 11 kHz, and followed there it would gather the noise
 // at the top of the band, which a listener still hears at a higher playback
@@ -271,10 +284,11 @@ std::array<ShapingFilter, kEnvelopeSubframes> DesignShapingFilters(const Spectra
   std::array<Double4, kGridPoints> threshold;
   MaskingThresholds(lpc, power_steps, threshold);
   // The weight of the speech band's noise; the hiss band's is set apart.
+  const Double4 in_band_scale = Max(Double4(kLevelledInBandPowerSteps) / power_steps, 1.0);
   std::array<Double4, kGridPoints> weight;
   Double4 mean_weight{};
   for (int i = 0; i < kGridPoints; ++i) {
-    weight[i] = i < kFirstHissPoint ? 1.0 / threshold[i] + t.in_band_weight[i] : Double4(0.0);
+    weight[i] = i < kFirstHissPoint ? 1.0 / threshold[i] + t.in_band_weight[i] * in_band_scale : Double4(0.0);
     mean_weight += weight[i];
   }
   mean_weight = mean_weight * (1.0 / kFirstHissPoint);

@@ -8,12 +8,14 @@
 // nothing. Its masking threshold is the envelope spread over the Bark scale
 // (27 dB per Bark towards lower frequencies, 12 dB towards higher ones),
 // lowered by a fixed offset, and never below the threshold in quiet of a
-// listener who hears a full-scale sine at 85 dB SPL (held flat above 9 kHz).
+// listener who hears a full-scale sine at 88 dB SPL (held flat above 9 kHz).
 // The noise transfer function H(z) = 1 + sum h_k z^-k that makes the least
 // noise power weighted by the inverse threshold (per critical band, the
 // noise-to-mask ratio), plus in the speech band a weight against plain
 // rounding's own noise there (so that the band's SNR is not given away for
-// masking it barely needs), is the prediction-error filter of that
+// masking it barely needs; below eight steps RMS that weight grows as the
+// subframe's power falls, since the mask falls with the speech and the
+// steps do not), is the prediction-error filter of that
 // weighting: the Levinson recursion on its cosine transform gives it,
 // minimum phase, so that the noise follows the threshold's shape.
 //
@@ -26,7 +28,8 @@
 // bound. The noise power gain, sum of (1, h_k^2), is bounded too, and a
 // filter that would still hiss more than plain rounding is dropped.
 //
-// A subframe below two steps RMS gets no shaping at all: plain rounding.
+// A subframe below three quarters of a step RMS gets no shaping at all:
+// plain rounding.
 // (The output stage also rounds plainly every run of samples that plain
 // rounding turns into exact silence, so that shaping never dithers
 // low-level synthesis into hiss.)

@@ -158,12 +158,12 @@ const Envelope kFiveResonances = {5.29118443f, 12.1668844f, 15.5034914f, 11.5362
 const Envelope kTenResonances = {8.49885178f, 33.6197014f, 81.6250534f, 134.874878f, 158.634674f,
                                  134.54425f,  81.2244415f, 33.3716125f, 8.41495228f,  0.987613916f};
 
-// The mean of |H|^2 from low_hz to 11025 Hz, on a fine grid of its own.
-double MeanNoiseGain(const ShapingFilter& h, double low_hz) {
+// The mean of |H|^2 from low_hz to high_hz, on a fine grid of its own.
+double MeanNoiseGain(const ShapingFilter& h, double low_hz, double high_hz = 11025.0) {
   constexpr int kPoints = 2000;
   double sum = 0.0;
   for (int i = 0; i < kPoints; ++i) {
-    const double w = 2.0 * std::numbers::pi * (low_hz + (11025.0 - low_hz) * (i + 0.5) / kPoints) / 22050.0;
+    const double w = 2.0 * std::numbers::pi * (low_hz + (high_hz - low_hz) * (i + 0.5) / kPoints) / 22050.0;
     double re = 1.0, im = 0.0;
     for (int k = 0; k < kShapingOrder; ++k) {
       re += h[k] * std::cos((k + 1) * w);
@@ -180,7 +180,8 @@ TEST(ShapingFilterDesign, IsBoundedForSpeechAndPlainForQuietSubframes) {
   // 4.5 kHz and above 8 kHz, at every level that is shaped at all.
   const std::vector<std::pair<Envelope, float>> shaped = {
       {TwoFormants(), 3000.0f * 3000.0f},  {TwoFormants(), 800.0f * 800.0f},  {TwoFormants(), 20000.0f * 20000.0f},
-      {kFiveResonances, 249336048.0f},     {kTenResonances, 401746688.0f},   {kFiveResonances, 900.0f * 900.0f}};
+      {kFiveResonances, 249336048.0f},     {kTenResonances, 401746688.0f},   {kFiveResonances, 900.0f * 900.0f},
+      {TwoFormants(), 300.0f * 300.0f}};
   for (const auto& [lpc, power] : shaped) {
     SCOPED_TRACE(power);
     const ShapingFilter filter = DesignShapingFilter(lpc, power);
@@ -192,9 +193,29 @@ TEST(ShapingFilterDesign, IsBoundedForSpeechAndPlainForQuietSubframes) {
     EXPECT_LE(MeanNoiseGain(filter, 4500.0), 1.03);
     EXPECT_LE(MeanNoiseGain(filter, 8000.0), 1.03);
   }
-  // Below two steps RMS, plain rounding.
-  EXPECT_EQ(DesignShapingFilter(TwoFormants(), 500.0f * 500.0f), ShapingFilter{});
+  // Below three quarters of a step RMS, plain rounding.
+  EXPECT_EQ(DesignShapingFilter(TwoFormants(), 150.0f * 150.0f), ShapingFilter{});
   EXPECT_EQ(DesignShapingFilter(TwoFormants(), std::nanf("")), ShapingFilter{});
+}
+
+TEST(ShapingFilterDesign, FollowsTheFormantsAndKeepsThatBalanceWhenQuiet) {
+  // At a speaking level (12 steps RMS) the noise sits under the formants:
+  // the first formant's band takes more than twice the noise of the band
+  // above the second.
+  const ShapingFilter speaking = DesignShapingFilter(TwoFormants(), 3000.0f * 3000.0f);
+  EXPECT_GT(MeanNoiseGain(speaking, 400.0, 600.0), 2.0 * MeanNoiseGain(speaking, 2800.0, 3800.0));
+  // As speech gets quieter its mask falls while the steps stay. Unchecked,
+  // the design then follows the threshold in quiet and gathers the noise at
+  // the bottom of the band, giving the speech band's SNR away; below eight
+  // steps RMS it keeps the balance it has at eight steps instead.
+  for (const auto& [lpc, bound] : {std::pair{TwoFormants(), 1.3}, std::pair{kFiveResonances, 1.1}}) {
+    const double at_eight_steps = MeanNoiseGain(DesignShapingFilter(lpc, 2048.0f * 2048.0f), 0.0, 500.0);
+    for (float rms_steps : {1.0f, 1.5f, 2.0f, 3.0f, 4.0f, 6.0f}) {
+      SCOPED_TRACE(rms_steps);
+      const float rms = rms_steps * 256.0f;
+      EXPECT_LE(MeanNoiseGain(DesignShapingFilter(lpc, rms * rms), 0.0, 500.0), bound * at_eight_steps);
+    }
+  }
 }
 
 TEST(ShapingFilterDesign, DesignsSubframesSideBySideAsEachAlone) {
@@ -224,9 +245,9 @@ TEST(OutputStage, SilenceAndLowLevelSynthesisStaySilent) {
   const SpectralEnvelope envelope = FormantEnvelope();
   std::vector<std::array<std::int16_t, kFrameSamples>> frames;
   for (int f = 0; f < 10; ++f) frames.push_back(VoicedFrame(f, 8000.0));
-  // Digital silence, then a tone loud enough to be shaped (85 RMS, a third
-  // of a step) but whose every sample rounds to 0. It sits on the second
-  // formant, where the shaping puts its noise: shaped, it would be heard.
+  // Digital silence, then a tone (85 RMS, a third of a step) whose every
+  // sample rounds to 0. It sits on the second formant, where the shaping
+  // puts its noise: shaped, it would be heard.
   for (int f = 10; f < 20; ++f) frames.push_back({});
   for (int f = 20; f < 30; ++f) {
     auto& frame = frames.emplace_back();
