@@ -3,7 +3,8 @@
 // (voxpak -c --convert file.wav ...), and expands clip files into wave files
 // (voxpak [-e] file.lh ...). Messages go to the standard error stream;
 // only --help and --version, as the first argument, print to the standard
-// output.
+// output. Started from the desktop it converts the files dropped on it by
+// their contents and keeps its window open until Enter.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <stdexcept>
 
 #include "memory_reserve.h"
+#include "own_console.h"
 #include "voxpak.h"
 #include "windows_names.h"
 
@@ -27,9 +29,7 @@ constexpr const char* kUsage =
     "Outputs go beside their inputs. Messages go to the standard error stream; the exit\n"
     "status is 0 when every file was converted and 1 otherwise.\n";
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunFromArguments(int argc, char** argv, Start start) {
   if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
     std::fputs(kUsage, stdout);
     return 0;
@@ -56,10 +56,22 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    return RunVoxpak(std::span<const char* const>(argv + 1, argc > 0 ? argc - 1 : 0), stderr);
+    return RunVoxpak(std::span<const char* const>(argv + 1, argc > 0 ? argc - 1 : 0), stderr, start);
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
   std::fputs("Not enough memory\n", stderr);
   return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Started from the desktop, the console window would close with the
+  // program, before its messages could be read.
+  const bool ownConsole = RunsInItsOwnConsole();
+  if (ownConsole) TitleTheConsole();
+  const int status = RunFromArguments(argc, argv, ownConsole ? Start::kDesktop : Start::kCommandLine);
+  if (ownConsole) WaitForEnter(stderr);
+  return status;
 }

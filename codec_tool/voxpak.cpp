@@ -121,6 +121,24 @@ Outcome ExpandFile(const std::string& name, std::FILE* messages) {
     std::fclose(input);
     return Outcome::kStop;
   }
+  // A wave given to expand is a slip for -c: its bytes taken as a stream
+  // would give noise under yet another name.
+  if (BeginsAsWaveFile(name)) {
+    std::fclose(input);
+    std::fprintf(messages, "%s is a wave file, not a clip file: to compress it, run voxpak -c %s\n", name.c_str(),
+                 name.c_str());
+    return Outcome::kConversionFailed;
+  }
+  // Expanding beside the wave that a clip was made from would replace the
+  // recording by the clip's rougher copy of it.
+  if (const auto held = WhatExpandingWouldReplace(outputName)) {
+    std::fclose(input);
+    std::fprintf(messages,
+                 "Can't write to %s: it is %s, and Voxpak replaces only waves that it expanded. "
+                 "Move or rename it, then expand %s again.\n",
+                 outputName.c_str(), held->c_str(), name.c_str());
+    return Outcome::kConversionFailed;
+  }
   bool headerCut = false;
   if (HasExtension(name, ".lh")) {
     std::uint8_t header[kClipHeaderSize];
@@ -183,6 +201,25 @@ Outcome ConvertFile(Mode mode, bool convert, const std::string& name, std::FILE*
   }
 }
 
+// What a double-click shows: what Voxpak is for and how to use it from there.
+constexpr const char* kDesktopUsage =
+    "Voxpak compresses speech recordings (.wav) into the game's clip files (.lh),\n"
+    "and expands clip files back into wave files.\n"
+    "\n"
+    "Drop files on voxpak.exe to convert them:\n"
+    "  a wave file becomes a clip file beside it (radio1.wav gives radio1.lh);\n"
+    "    a recording in another format (44100 Hz, stereo, 24-bit, ...) is\n"
+    "    converted to 8000 Hz 16-bit mono on its way into the clip;\n"
+    "  a clip file becomes a wave file beside it (radio1.lh gives radio1.wav).\n"
+    "Quillmend compresses many wave files at once. From a command prompt,\n"
+    "\"voxpak --help\" shows the options.\n";
+
+// Started from the desktop, each file is converted the way its contents ask.
+Mode DesktopMode(const std::string& name, bool& convert) {
+  convert = BeginsAsWaveFile(name);
+  return convert ? Mode::kCompress : Mode::kExpand;
+}
+
 // After a failure that stops the run, the names that were not handled.
 void NameTheRest(std::span<const char* const> rest, std::FILE* messages) {
   if (rest.empty()) return;
@@ -193,7 +230,11 @@ void NameTheRest(std::span<const char* const> rest, std::FILE* messages) {
 
 }  // namespace
 
-int RunVoxpak(std::span<const char* const> arguments, std::FILE* messages) {
+int RunVoxpak(std::span<const char* const> arguments, std::FILE* messages, Start start) {
+  if (start == Start::kDesktop && arguments.empty()) {
+    std::fputs(kDesktopUsage, messages);
+    return 0;
+  }
   Mode mode = Mode::kExpand;
   bool convert = false;
   std::size_t next = 0;
@@ -213,13 +254,19 @@ int RunVoxpak(std::span<const char* const> arguments, std::FILE* messages) {
     }
   }
 
+  // Files dropped on the program come without options.
+  const bool byContents = start == Start::kDesktop && next == 0;
   bool anyFailed = false;
   for (; next < arguments.size(); ++next) {
     const std::string name = arguments[next];
+    if (byContents) mode = DesktopMode(name, convert);
     const Outcome outcome = ConvertFile(mode, convert, name, messages);
     if (outcome == Outcome::kStop) {
       NameTheRest(arguments.subspan(next + 1), messages);
       return 1;
+    }
+    if (outcome != Outcome::kConversionFailed && start == Start::kDesktop) {
+      Say(messages, "Wrote %s\n", OutputName(name, mode));
     }
     if (outcome != Outcome::kConverted) anyFailed = true;
   }

@@ -80,18 +80,25 @@ std::optional<OpenedWave> OpenWave(const std::string& name, std::string& message
 
 namespace {
 
-// The line that says what a refused file holds beside what Voxpak takes;
-// empty when the format record cannot be read or says no more than the
-// taken one.
-std::string WhatItHolds(const OpenedWave& wave, const std::string& name) {
+// The format record of an opened wave, as far as it can be read.
+std::optional<WaveFormatRecord> FormatOf(const OpenedWave& wave) {
   constexpr std::uint32_t kLongestDescribed = 40;  // an extensible record
   std::array<std::uint8_t, kLongestDescribed> record{};
   const std::uint32_t size = std::min(wave.format.size, kLongestDescribed);
   if (!wave.Chunks().HoldsWhole(wave.format) || !ReadAt(wave.file.get(), wave.format.dataStart, record.data(), size)) {
-    return "";
+    return std::nullopt;
   }
+  return ParseFormatRecord(record.data(), size);
+}
+
+// The line that says what a refused file holds beside what Voxpak takes;
+// empty when the format record cannot be read or says no more than the
+// taken one.
+std::string WhatItHolds(const OpenedWave& wave, const std::string& name) {
+  const auto format = FormatOf(wave);
+  if (!format) return "";
   const std::string taken = "8000 Hz, 1 channel, 16 bits";
-  const std::string held = DescribeFormat(ParseFormatRecord(record.data(), size));
+  const std::string held = DescribeFormat(*format);
   // A short record that says no more than the taken format leaves nothing to add.
   if (taken.compare(0, held.size(), held) == 0) return "";
   return name + " is " + held + "; Voxpak compresses " + taken + ".\n";
@@ -143,6 +150,31 @@ int ReadWaveFile(const std::string& name, std::size_t maxSamples, WaveData& data
   data.samples = std::move(bytes);
   data.chunkSize = chunk->size;
   return 1;
+}
+
+bool BeginsAsWaveFile(const std::string& name) {
+  const FileHandle file(std::fopen(name.c_str(), "rb"));
+  std::array<char, 12> start{};
+  return file && !IsFolder(file.get()) && std::fread(start.data(), 1, start.size(), file.get()) == start.size() &&
+         std::memcmp(start.data(), "RIFF", 4) == 0 && std::memcmp(start.data() + 8, "WAVE", 4) == 0;
+}
+
+std::optional<std::string> WhatExpandingWouldReplace(const std::string& name) {
+  {
+    const FileHandle file(std::fopen(name.c_str(), "rb"));
+    if (!file || IsFolder(file.get())) return std::nullopt;
+  }
+  std::string ignored;
+  const auto wave = OpenWave(name, ignored);
+  const auto format = wave ? FormatOf(*wave) : std::nullopt;
+  if (!format) return "not a wave file";
+  if (format->formatTag == kExpandedFormat.formatTag && format->channels == kExpandedFormat.channels &&
+      format->samplesPerSecond == kExpandedFormat.samplesPerSecond &&
+      format->averageBytesPerSecond == kExpandedFormat.averageBytesPerSecond &&
+      format->blockAlign == kExpandedFormat.blockAlign && format->bitsPerSample == kExpandedBitsPerSample) {
+    return std::nullopt;
+  }
+  return "a recording (" + DescribeFormat(*format) + ")";
 }
 
 int WriteWaveFile(const std::string& name, const std::uint8_t* samples, std::uint32_t length) {

@@ -61,6 +61,16 @@ bool MatchesReference(const std::uint8_t* record, std::uint32_t size);
 // The text of a message whose format has one %s, filled with name.
 std::string MessageFor(const char* format, const std::string& name);
 
+// True when the file begins as a RIFF WAVE file does, whatever its name.
+bool BeginsAsWaveFile(const std::string& name);
+
+// What stands at the name that an expanded wave is to take, since expanding
+// replaces only a wave that expanding could have written (22050 Hz 8-bit
+// mono) and keeps anything else, a recording above all. Nothing when no file
+// can be read there or it is such a wave; otherwise the words for what it
+// holds: "a recording (8000 Hz, 1 channel, 16 bits)", "not a wave file".
+std::optional<std::string> WhatExpandingWouldReplace(const std::string& name);
+
 // Writes a wave file with the expanded format's header around the given
 // bytes. Returns 1 when the whole file was written; 0 on any failure, in
 // which case nothing is left under the name and an earlier file of that name

@@ -139,6 +139,7 @@ TEST_F(VoxpakProgram, NamesOutputsByTheExtensionRule) {
 TEST_F(VoxpakProgram, ExpandsAClipIntoAWaveOf441BytesPerStreamBlock) {
   Put("a.wav", ReferenceWave(2 * 320));
   ASSERT_EQ(Run({"-c", "a.wav"}).exitCode, 0);
+  std::filesystem::remove(folder / "a.wav");
   ASSERT_EQ(Run({"-e", "a.lh"}).exitCode, 0);
   const auto wave = Get("a.wav");
   ASSERT_EQ(wave.size(), 46u + 882u);
@@ -150,6 +151,7 @@ TEST_F(VoxpakProgram, EmptyDataGivesAnEightByteClipThatExpandsToAnEmptyWave) {
   Put("empty.wav", ReferenceWave(0));
   ASSERT_EQ(Run({"-c", "empty.wav"}).exitCode, 0);
   EXPECT_EQ(Get("empty.lh"), std::vector<std::uint8_t>(8, 0));
+  std::filesystem::remove(folder / "empty.wav");
   ASSERT_EQ(Run({"empty.lh"}).exitCode, 0);
   const auto wave = Get("empty.wav");
   ASSERT_EQ(wave.size(), 46u);
@@ -186,6 +188,57 @@ TEST_F(VoxpakProgram, ExpandModeTakesAnyNameAsABareStreamAndStopsAtAnUnreadableO
   EXPECT_EQ(Field32(Get("a.wav.wav"), 42), 882u);  // no header skipped: two whole blocks
 }
 
+// Expanding a clip beside the recording it was made from must not replace
+// that recording; a wave that an earlier expansion wrote is replaced as
+// before, and the clips after a kept file are still expanded.
+TEST_F(VoxpakProgram, ExpandingKeepsAnythingButAnExpandedWaveAtItsOutputName) {
+  WaveBytes expandedBody;
+  expandedBody.Chunk("fmt ", WaveBytes::AnyFormat(1, 1, 22050, 8)).Chunk("data", std::vector<std::uint8_t>(441, 128));
+  WaveBytes stereoBody;
+  stereoBody.Chunk("fmt ", WaveBytes::AnyFormat(1, 2, 44100, 16)).Chunk("data", std::vector<std::uint8_t>(400, 1));
+  const struct {
+    std::vector<std::uint8_t> existing;
+    std::string kept;  // what the message calls it; empty: it is replaced
+  } cases[] = {
+      {ReferenceWave(640), "a recording (8000 Hz, 1 channel, 16 bits)"},
+      {WaveBytes::Riff(stereoBody), "a recording (44100 Hz, 2 channels, 16 bits)"},
+      {{'n', 'o', 't', 'e', 's'}, "not a wave file"},
+      {{}, "not a wave file"},
+      {WaveBytes::Riff(expandedBody), ""},
+  };
+  Put("c.lh", Prefixed("12345678", std::vector<std::uint8_t>(20, 5)));
+  for (const auto& c : cases) {
+    Put("b.lh", Prefixed("12345678", std::vector<std::uint8_t>(40, 5)));
+    Put("b.wav", c.existing);
+    std::filesystem::remove(folder / "c.wav");
+    const auto result = Run({"b.lh", "c.lh"});
+    if (c.kept.empty()) {
+      EXPECT_EQ(result.exitCode, 0);
+      EXPECT_EQ(result.standardError, "");
+      EXPECT_EQ(Field32(Get("b.wav"), 42), 882u);
+    } else {
+      EXPECT_EQ(result.exitCode, 1) << c.kept;
+      EXPECT_EQ(result.standardError, "Can't write to b.wav: it is " + c.kept +
+                                          ", and Voxpak replaces only waves that it expanded. "
+                                          "Move or rename it, then expand b.lh again.\n");
+      EXPECT_EQ(Get("b.wav"), c.existing);
+    }
+    EXPECT_EQ(Field32(Get("c.wav"), 42), 441u) << "the next clip is expanded";
+  }
+}
+
+// "voxpak radio1.wav", without -c, would otherwise decode the wave's bytes
+// as a stream into radio1.wav.wav.
+TEST_F(VoxpakProgram, AWaveGivenToExpandIsRefusedWithTheCommandThatCompressesIt) {
+  Put("a.wav", ReferenceWave(640));
+  Put("b.lh", Prefixed("12345678", std::vector<std::uint8_t>(20, 5)));
+  const auto result = Run({"a.wav", "b.lh"});
+  EXPECT_EQ(result.exitCode, 1);
+  EXPECT_EQ(result.standardError, "a.wav is a wave file, not a clip file: to compress it, run voxpak -c a.wav\n");
+  EXPECT_THAT(Names(), ElementsAreArray({"a.wav", "b.lh", "b.wav"}));
+  EXPECT_EQ(Get("a.wav"), ReferenceWave(640));
+}
+
 TEST_F(VoxpakProgram, ACodecFailureSkipsThatFileAndEndsWithStatusOne) {
   Put("one.wav", ReferenceWave(320));
   WaveBytes failing;
@@ -199,6 +252,7 @@ TEST_F(VoxpakProgram, ACodecFailureSkipsThatFileAndEndsWithStatusOne) {
   EXPECT_FALSE(Exists("two.lh"));
   EXPECT_TRUE(Exists("three.lh"));
 
+  std::filesystem::remove(folder / "one.wav");
   Put("bad.lh", Prefixed("12345678FAIL", {}));
   const auto expand = Run({"bad.lh", "one.lh"});
   EXPECT_EQ(expand.exitCode, 1);
