@@ -87,6 +87,18 @@ BatchStop CheckVoxpak(const std::optional<std::string>& voxpakFolder,
   return BatchStop::None;
 }
 
+// Without --convert, the waves that Voxpak refused only for their format
+// would be taken converted: the user hears how. Empty when there are none.
+std::string ConvertHint(const std::vector<std::string>& wavePaths, const BatchFindings& findings) {
+  std::vector<std::string> refused;
+  for (const MissingClip& clip : findings.missing) refused.push_back(wavePaths[clip.runIndex]);
+  const ConversionSurvey survey = SurveyConversions(refused);
+  if (survey.count == 0) return "";
+  return std::to_string(survey.count) + " of these files " + (survey.count == 1 ? "is" : "are") +
+         " in another PCM format (for example " + refused[survey.first] + ": " + survey.formats[survey.first] +
+         "); give --convert to convert them while compressing.";
+}
+
 }  // namespace
 
 CommandOutcome CompressCommand(const std::vector<std::string>& wavePaths, const CompressOptions& options) {
@@ -108,6 +120,9 @@ CommandOutcome CompressCommand(const std::vector<std::string>& wavePaths, const 
   // Each file without its clip, as it was named, with what became of its run.
   for (const MissingClip& clip : findings.missing) {
     AppendLines(outcome.standardError, wavePaths[clip.runIndex] + ": " + clip.voxpakMessage);
+  }
+  if (const std::string hint = options.convert ? "" : ConvertHint(wavePaths, findings); !hint.empty()) {
+    AppendLines(outcome.standardError, hint);
   }
   ReportWrite report{true, {}};
   if (findings.HasReport()) report = WriteReport(kReportFileName, ReportText(findings));

@@ -406,6 +406,11 @@ TEST_F(QuillmendProgram, ConvertsWavesInOtherFormatsOnlyWhenAsked) {
   EXPECT_EQ(strict.standardOutput,
             "1 wav files converted.  3 files not converted.\n"
             " Errors reported in file: ParlConvErrors.txt\n");
+  // The refused waves that converting would take are counted, with a word on how.
+  EXPECT_THAT(strict.standardError,
+              ::testing::EndsWith("\n2 of these files are in another PCM format (for example snd/float.wav: "
+                                  "48000 Hz, 2 channels, 32-bit float); give --convert to convert them while "
+                                  "compressing.\n"));
   EXPECT_FALSE(Exists("snd/float.lh"));
   EXPECT_EQ(Get("ParlConvErrors.txt").substr(0, 66),
             "float.lh (float.wav): Waveformat mismatch in file snd/float.wav / ");
