@@ -34,11 +34,15 @@ WINEPREFIX=$prefix wineserver -w
 
 size() { stat -c %s "$1"; }
 echo
-echo "Demo clip: $sample ($(size "$sample") bytes, 8000 Hz 16-bit mono)"
+echo "Demo: voxpak compressed a speech clip into a clip file and expanded that again,"
+echo "natively (dist/linux/voxpak) and as dist/windows/voxpak.exe under Wine."
+echo "  Input: $sample ($(size "$sample") bytes, 8000 Hz 16-bit mono), copied to original.wav"
 for build in linux windows; do
   folder=$demo/$build
-  echo "  $build: clip $folder/original.lh ($(size "$folder/original.lh") bytes)," \
-       "expanded $folder/expanded/original.wav ($(size "$folder/expanded/original.wav") bytes, 22050 Hz 8-bit)"
+  echo "  $build, in $folder:"
+  echo "    voxpak -c original.wav            wrote original.lh ($(size "$folder/original.lh") bytes)"
+  echo "    voxpak original.lh, in expanded/  wrote expanded/original.wav" \
+       "($(size "$folder/expanded/original.wav") bytes, 22050 Hz 8-bit)"
 done
 if cmp -s "$demo/linux/original.lh" "$demo/windows/original.lh" &&
    cmp -s "$demo/linux/expanded/original.wav" "$demo/windows/expanded/original.wav"; then
@@ -48,6 +52,6 @@ else
   exit 1
 fi
 # Length, alignment and segmental SNR of the expanded clip against the original.
-echo "  Quality: $(build/native/tests/expanded_check "$sample" "$demo/linux/expanded/original.wav" 0)"
+echo "  The expanded clip against the input: $(build/native/tests/expanded_check "$sample" "$demo/linux/expanded/original.wav" 0)"
 echo "Listen: play $demo/linux/original.wav and play $demo/linux/expanded/original.wav"
 echo "  (play comes with sox, which ./run.sh installs; any player of wave files will do)"
