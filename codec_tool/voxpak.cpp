@@ -4,8 +4,11 @@
 #include <cstring>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "clip_file.h"
 #include "codec_context.h"
@@ -214,10 +217,28 @@ constexpr const char* kDesktopUsage =
     "Quillmend compresses many wave files at once. From a command prompt,\n"
     "\"voxpak --help\" shows the options.\n";
 
-// Started from the desktop, each file is converted the way its contents ask.
-Mode DesktopMode(const std::string& name, bool& convert) {
+bool IsFolder(const std::string& name) {
+  struct stat status {};
+  return stat(name.c_str(), &status) == 0 && (status.st_mode & S_IFMT) == S_IFDIR;
+}
+
+// Started from the desktop, each file is converted the way its contents ask:
+// a wave is compressed, converted when need be, and a clip expanded. Nothing,
+// after saying why, for a folder or another kind of file, whose bytes taken
+// as a clip would give noise.
+std::optional<Mode> DesktopMode(const std::string& name, bool& convert, std::FILE* messages) {
   convert = BeginsAsWaveFile(name);
-  return convert ? Mode::kCompress : Mode::kExpand;
+  if (convert) return Mode::kCompress;
+  if (IsFolder(name)) {
+    Say(messages, "%s is a folder: drop the wave files in it on voxpak.exe, or the folder on Quillmend's window\n",
+        name);
+    return std::nullopt;
+  }
+  const FileHandle file(std::fopen(name.c_str(), "rb"));
+  // A file that cannot be read is named by expanding's own message.
+  if (HasExtension(name, ".lh") || !file) return Mode::kExpand;
+  Say(messages, "%s is neither a wave file nor a clip file (.lh), so Voxpak leaves it as it is\n", name);
+  return std::nullopt;
 }
 
 // After a failure that stops the run, the names that were not handled.
@@ -259,7 +280,14 @@ int RunVoxpak(std::span<const char* const> arguments, std::FILE* messages, Start
   bool anyFailed = false;
   for (; next < arguments.size(); ++next) {
     const std::string name = arguments[next];
-    if (byContents) mode = DesktopMode(name, convert);
+    if (byContents) {
+      const auto chosen = DesktopMode(name, convert, messages);
+      if (!chosen) {
+        anyFailed = true;
+        continue;
+      }
+      mode = *chosen;
+    }
     const Outcome outcome = ConvertFile(mode, convert, name, messages);
     if (outcome == Outcome::kStop) {
       NameTheRest(arguments.subspan(next + 1), messages);

@@ -75,6 +75,25 @@ TEST(VoxpakFromTheDesktop, OptionsStillDecideAndAFailureIsNamedAsOnTheCommandLin
   EXPECT_EQ(gone.messages, "can't read file " + missing + "\nNot attempted: " + wave + "\n");
 }
 
+// Taken as a clip, a dropped mp3 or text would expand into noise beside it.
+TEST(VoxpakFromTheDesktop, LeavesDroppedFoldersAndOtherFilesAsTheyAreAndGoesOn) {
+  TempFolder folder;
+  const std::string takes = (folder / "takes").string();
+  const std::string song = (folder / "song.mp3").string();
+  const std::string wave = (folder / "a.wav").string();
+  std::filesystem::create_directory(takes);
+  WriteBytes(song, {'I', 'D', '3', 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  WriteBytes(wave, Wave(1, 8000, 320));
+  const auto run = RunFromDesktop({takes, song, wave});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.messages,
+            takes + " is a folder: drop the wave files in it on voxpak.exe, or the folder on Quillmend's window\n" +
+                song + " is neither a wave file nor a clip file (.lh), so Voxpak leaves it as it is\n" + "Wrote " +
+                (folder / "a.lh").string() + "\n");
+  EXPECT_FALSE(std::filesystem::exists(song + ".wav"));
+  EXPECT_FALSE(std::filesystem::exists(takes + ".wav"));
+}
+
 TEST(VoxpakFromTheDesktop, WithoutFilesSaysHowToUseItAndWritesNothing) {
   TempFolder folder;
   const auto run = RunFromDesktop({});
