@@ -11,10 +11,13 @@
 #include <new>
 #include <span>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "memory_reserve.h"
 #include "own_console.h"
 #include "voxpak.h"
+#include "wildcards.h"
 #include "windows_names.h"
 
 namespace {
@@ -56,7 +59,11 @@ int RunFromArguments(int argc, char** argv, Start start) {
     return 1;
   }
   try {
-    return RunVoxpak(std::span<const char* const>(argv + 1, argc > 0 ? argc - 1 : 0), stderr, start);
+    const std::vector<std::string> names =
+        windows_names::ExpandWildcards(std::span<const char* const>(argv + 1, argc > 0 ? argc - 1 : 0));
+    std::vector<const char*> arguments;
+    for (const std::string& name : names) arguments.push_back(name.c_str());
+    return RunVoxpak(arguments, stderr, start);
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }

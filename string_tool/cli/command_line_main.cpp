@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <new>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "conversion_messages.h"
 #include "memory_reserve.h"
 #include "run_command_line.h"
+#include "wildcards.h"
 #include "windows_names.h"
 
 namespace quillmend::cli {
@@ -33,7 +35,8 @@ int CommandLineMain(int argc, char** argv) {
     if (const auto lost = windows_names::ArgumentOutsideCodePage()) {
       return Deliver(NameRefused(*lost, windows_names::kOutsideCodePageReason));
     }
-    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const std::vector<std::string> arguments =
+        windows_names::ExpandWildcards(std::span<const char* const>(argv + (argc > 0 ? 1 : 0), argv + argc));
     return Deliver(RunCommandLine(arguments));
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {

@@ -239,6 +239,30 @@ TEST_F(VoxpakProgram, AWaveGivenToExpandIsRefusedWithTheCommandThatCompressesIt)
   EXPECT_EQ(Get("a.wav"), ReferenceWave(640));
 }
 
+#if defined(_WIN32)
+// Windows' prompt hands "*.wav" over as typed: Voxpak takes the files that a
+// pattern matches, in the order of their names in either case, with the
+// folder part as typed, and names a pattern that matches nothing.
+TEST_F(VoxpakProgram, TakesTheFilesThatAPatternMatches) {
+  std::filesystem::create_directory(folder / "sub");
+  std::filesystem::create_directory(folder / "sub" / "e.wav");  // a folder is not a file
+  Put("b.wav", ReferenceWave(320));
+  Put("A.wav", ReferenceWave(320));
+  Put("sub/d.wav", ReferenceWave(320));
+  const auto compress = Run({"-c", "*.wav", "sub\\?.wav"});
+  EXPECT_EQ(compress.exitCode, 0);
+  EXPECT_EQ(compress.standardError, "");
+  EXPECT_THAT(Names(), ElementsAreArray({"A.lh", "A.wav", "b.lh", "b.wav", "sub"}));
+  EXPECT_TRUE(Exists("sub/d.lh"));
+
+  Put("b.lh", {1, 2, 3});
+  Put("C.lh", {1, 2, 3});
+  const auto expand = Run({"[bC]*.lh", "?.lh", "none*.lh"});
+  EXPECT_EQ(expand.exitCode, 1);
+  EXPECT_EQ(expand.standardError, "can't read file [bC]*.lh\nNot attempted: A.lh, b.lh, C.lh, none*.lh\n");
+}
+#endif
+
 TEST_F(VoxpakProgram, ACodecFailureSkipsThatFileAndEndsWithStatusOne) {
   Put("one.wav", ReferenceWave(320));
   WaveBytes failing;

@@ -350,6 +350,23 @@ TEST_F(QuillmendProgram, CompressesEachWaveWithTheVoxpakBesideIt) {
   EXPECT_FALSE(Exists("ParlConvErrors.txt"));
 }
 
+#if defined(_WIN32)
+// Windows' prompt hands "snd\*.wav" over as typed: Quillmend takes the files it
+// matches, as a Unix shell would have passed them.
+TEST_F(QuillmendProgram, CompressesTheWavesThatAPatternMatches) {
+  fs::create_directory(folder / "snd");
+  fs::create_directory(folder / "snd" / "old.wav");  // a folder is not a wave
+  Put("snd/a.wav", ReferenceWave(2 * 320));
+  Put("snd/B.WAV", ReferenceWave(320));
+  Put("snd/notes.txt", "not a wave");
+  const auto result = Run({"compress", "snd\\*.wav"});
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(result.standardOutput, "All 2 wav files converted.\n");
+  EXPECT_EQ(Get("snd/a.lh").size(), 8u + 40u);
+  EXPECT_EQ(Get("snd/B.lh").size(), 8u + 20u);
+}
+#endif
+
 // The report lands in the working folder and lists the names alone; a clip
 // left from before does not count as written.
 TEST_F(QuillmendProgram, ReportsTheClipsThatDidNotAppear) {
