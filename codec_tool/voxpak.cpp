@@ -67,12 +67,28 @@ bool ReadSamples(const std::string& name, bool convert, ConvertedWave& wave, std
   return false;
 }
 
+bool IsFolder(const std::string& name) {
+  struct stat status {};
+  return stat(name.c_str(), &status) == 0 && (status.st_mode & S_IFMT) == S_IFDIR;
+}
+
+bool IsReadableFile(const std::string& name) {
+  return !IsFolder(name) && FileHandle(std::fopen(name.c_str(), "rb")) != nullptr;
+}
+
 Outcome CompressFile(const std::string& name, bool convert, std::FILE* messages) {
   const std::string outputName = OutputName(name, Mode::kCompress);
   if (IsItsOwnInput(name, outputName, messages)) return Outcome::kStop;
 
   ConvertedWave wave;
-  if (!ReadSamples(name, convert, wave, messages)) return Outcome::kStop;
+  if (!ReadSamples(name, convert, wave, messages)) {
+    // A clip given to compress is a slip for expanding it.
+    if (HasExtension(name, ".lh") && IsReadableFile(name) && !BeginsAsWaveFile(name)) {
+      std::fprintf(messages, "%s is a clip file: to expand it, leave out -c (voxpak %s)\n", name.c_str(),
+                   name.c_str());
+    }
+    return Outcome::kStop;
+  }
   std::vector<std::uint8_t>& pcm = wave.samples;
   const std::uint32_t pcmByteCount = wave.convertedSize;
 
@@ -217,11 +233,6 @@ constexpr const char* kDesktopUsage =
     "Quillmend compresses many wave files at once. From a command prompt,\n"
     "\"voxpak --help\" shows the options.\n";
 
-bool IsFolder(const std::string& name) {
-  struct stat status {};
-  return stat(name.c_str(), &status) == 0 && (status.st_mode & S_IFMT) == S_IFDIR;
-}
-
 // Started from the desktop, each file is converted the way its contents ask:
 // a wave is compressed, converted when need be, and a clip expanded. Nothing,
 // after saying why, for a folder or another kind of file, whose bytes taken
@@ -234,9 +245,8 @@ std::optional<Mode> DesktopMode(const std::string& name, bool& convert, std::FIL
         name);
     return std::nullopt;
   }
-  const FileHandle file(std::fopen(name.c_str(), "rb"));
   // A file that cannot be read is named by expanding's own message.
-  if (HasExtension(name, ".lh") || !file) return Mode::kExpand;
+  if (HasExtension(name, ".lh") || !IsReadableFile(name)) return Mode::kExpand;
   Say(messages, "%s is neither a wave file nor a clip file (.lh), so Voxpak leaves it as it is\n", name);
   return std::nullopt;
 }

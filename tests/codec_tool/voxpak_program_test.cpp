@@ -294,9 +294,20 @@ TEST_F(VoxpakProgram, AnUnreadableWaveStopsTheRunAfterTheReadersMessage) {
             "No WAVE in file junk.wav\nFailed to parse junk.wav\nNot attempted: good.wav\n");
   EXPECT_FALSE(Exists("good.lh"));
 
+  // A clip given to compress gets a word on how to expand it.
+  Put("clip.lh", Prefixed("12345678", std::vector<std::uint8_t>(20, 5)));
+  const auto clip = Run({"-c", "clip.lh", "good.wav"});
+  EXPECT_EQ(clip.exitCode, 1);
+  EXPECT_EQ(clip.standardError,
+            "No WAVE in file clip.lh\nFailed to parse clip.lh\n"
+            "clip.lh is a clip file: to expand it, leave out -c (voxpak clip.lh)\nNot attempted: good.wav\n");
+  EXPECT_FALSE(Exists("good.lh"));
+
   const auto missing = Run({"-c", "absent.wav"});
   EXPECT_EQ(missing.exitCode, 1);
   EXPECT_EQ(missing.standardError, "Failed to open file absent.wav\nFailed to parse absent.wav\n");
+  const auto missingClip = Run({"-c", "absent.lh"});
+  EXPECT_EQ(missingClip.standardError, "Failed to open file absent.lh\nFailed to parse absent.lh\n");
 }
 
 // 24-bit stereo at 44100 Hz: a tone in one channel, another in the other.
