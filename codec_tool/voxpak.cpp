@@ -299,6 +299,11 @@ int RunVoxpak(std::span<const char* const> arguments, std::FILE* messages, Start
       mode = *chosen;
     }
     const Outcome outcome = ConvertFile(mode, convert, name, messages);
+    // Each dropped file is a task of its own: one that fails costs only itself.
+    if (outcome == Outcome::kStop && byContents) {
+      anyFailed = true;
+      continue;
+    }
     if (outcome == Outcome::kStop) {
       NameTheRest(arguments.subspan(next + 1), messages);
       return 1;

@@ -13,6 +13,7 @@ enum class Start { kCommandLine, kDesktop };
 // message to messages. Returns the exit status: 0 when every file was
 // converted, 1 when a conversion failed or a condition stopped the run.
 // Started from the desktop without options, it compresses each file that is
-// a wave, converting it to the codec's format, and expands every other one;
-// it says what it wrote, and without file names what it is for.
+// a wave, converting it to the codec's format, and expands each clip, going
+// on past a file that fails; it says what it wrote, and without file names
+// what it is for.
 int RunVoxpak(std::span<const char* const> arguments, std::FILE* messages, Start start = Start::kCommandLine);

@@ -70,9 +70,25 @@ TEST(VoxpakFromTheDesktop, OptionsStillDecideAndAFailureIsNamedAsOnTheCommandLin
   EXPECT_EQ(expand.status, 1);
   EXPECT_EQ(expand.messages, wave + " is a wave file, not a clip file: to compress it, run voxpak -c " + wave + "\n");
   const std::string missing = (folder / "gone.lh").string();
-  const auto gone = RunFromDesktop({missing, wave});
+  const auto gone = RunFromDesktop({"-c", wave, missing});
   EXPECT_EQ(gone.status, 1);
-  EXPECT_EQ(gone.messages, "can't read file " + missing + "\nNot attempted: " + wave + "\n");
+  EXPECT_EQ(gone.messages, "Wrote " + (folder / "a.lh").string() + "\nFailed to open file " + missing +
+                               "\nFailed to parse " + missing + "\n");
+}
+
+// Each dropped file is a task of its own: one that cannot be read or written
+// costs only itself, where a command line stops at it.
+TEST(VoxpakFromTheDesktop, GoesOnPastADroppedFileThatFails) {
+  TempFolder folder;
+  const std::string broken = (folder / "broken.wav").string();
+  const std::string gone = (folder / "gone.lh").string();
+  const std::string wave = (folder / "a.wav").string();
+  WriteBytes(broken, {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'});
+  WriteBytes(wave, Wave(1, 8000, 320));
+  const auto run = RunFromDesktop({broken, gone, wave});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.messages, "Can't find fmt in file " + broken + "\nFailed to parse " + broken +
+                              "\ncan't read file " + gone + "\nWrote " + (folder / "a.lh").string() + "\n");
 }
 
 // Taken as a clip, a dropped mp3 or text would expand into noise beside it.
