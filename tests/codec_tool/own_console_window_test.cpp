@@ -24,8 +24,10 @@ class ConsoleOfItsOwn {
   // window, saying nothing of windows.
   enum class By { kExplorer, kProgramWithoutWindow };
   ConsoleOfItsOwn(const std::string& arguments, const std::string& folder, By by = By::kExplorer) {
-    std::string command =
-        "\"" + window_driver::WindowsPath(VOXPAK_EXE) + "\"" + (arguments.empty() ? "" : " " + arguments);
+    std::string command = "\"";
+    command += window_driver::WindowsPath(VOXPAK_EXE);
+    command += '"';
+    if (!arguments.empty()) command += ' ' + arguments;
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     if (by == By::kExplorer) {
