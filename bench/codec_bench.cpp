@@ -1,14 +1,15 @@
 // codec_bench: our speech codec beside the reference codecs over a corpus of
 // 8000 Hz speech: bit rate, quality scores and CPU time per second of audio.
 //   codec_bench [corpus folder, default corpus/tune] [--runs N, default 5] [--quick]
-//               [--listener PROGRAM [--only-listener] [--listener-bands nb,wb,fb]]
+//               [--listener PROGRAM [--only-listener] [--listener-bands nb,wb,fb] [--all-levels]]
 // --quick leaves out every codec but ours and G.729A, for a fast look while
 // working on our codec. --listener (or the environment variable
 // CODEC_BENCH_LISTENER) names a listener model program (listener_model.h),
 // whose scores are printed after the bench's own; --only-listener prints
 // those alone. --listener-bands chooses the model's bands (default nb,wb);
 // with fb the input anchors are run even with --quick, for the model to
-// score.
+// score. --all-levels has the model score -10 and -30 dB as well as 0 and
+// -20 dB (twice the time).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <future>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,11 +45,12 @@ struct Options {
   std::string listener;
   bool only_listener = false;
   std::vector<ListeningBand> listener_bands{ListeningBand::kNarrow, ListeningBand::kWide};
+  bool all_levels = false;
 };
 
 constexpr const char* kUsage =
     "usage: codec_bench [corpus folder] [--runs N] [--quick]\n"
-    "                   [--listener PROGRAM [--only-listener] [--listener-bands nb,wb,fb]]\n";
+    "                   [--listener PROGRAM [--only-listener] [--listener-bands nb,wb,fb] [--all-levels]]\n";
 
 std::optional<Options> ParseOptions(int argc, char** argv) {
   Options options;
@@ -75,6 +78,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       }
       options.listener_bands = std::move(*bands);
       chose_bands = true;
+    } else if (argument == "--all-levels") {
+      options.all_levels = true;
     } else if (!argument.starts_with("-") && !have_folder) {
       options.corpus_folder = argument;
       have_folder = true;
@@ -82,7 +87,7 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
       return std::nullopt;
     }
   }
-  if ((options.only_listener || chose_bands) && options.listener.empty()) return std::nullopt;
+  if ((options.only_listener || chose_bands || options.all_levels) && options.listener.empty()) return std::nullopt;
   return options;
 }
 
@@ -244,9 +249,11 @@ void WriteOurSpectrogram(const Corpus& corpus, const std::vector<DecodedVariant>
 
 void PrintListenerFigures(const Options& options, const std::vector<Codec>& codecs, const Corpus& corpus) {
   const int parallel = static_cast<int>(std::max(1u, std::thread::hardware_concurrency() / 2));
+  const std::span<const double> levels_db = options.all_levels ? std::span<const double>(kAllListeningLevelsDb)
+                                                                : std::span<const double>(kListeningLevelsDb);
   const std::vector<ListeningRow> rows =
-      ScoreByListener(codecs, corpus, ListenerModel(options.listener), options.listener_bands, parallel);
-  PrintListenerReport(options.listener, rows, corpus, options.listener_bands);
+      ScoreByListener(codecs, corpus, ListenerModel(options.listener), options.listener_bands, levels_db, parallel);
+  PrintListenerReport(options.listener, rows, corpus, options.listener_bands, levels_db);
 }
 
 int Run(const Options& options) {

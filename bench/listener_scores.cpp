@@ -59,17 +59,17 @@ double ListeningFigure::Mean() const {
 
 std::vector<ListeningRow> ScoreByListener(const std::vector<Codec>& codecs, const Corpus& corpus,
                                           const ListenerModel& model, std::span<const ListeningBand> bands,
-                                          int parallel) {
+                                          std::span<const double> levels_db, int parallel) {
   const bool full_band = Has(bands, ListeningBand::kFull);
   const PlainEightBit plain;
   std::vector<ListeningRow> rows;
   std::vector<Corpus> inputs;
-  inputs.reserve(kListeningLevelsDb.size());
+  inputs.reserve(levels_db.size());
   std::vector<Output> outputs;
   std::vector<Scored> scored;
-  for (std::size_t level = 0; level < kListeningLevelsDb.size(); ++level) {
-    std::fprintf(stderr, "codec_bench: coding at %.0f dB for the listener model\n", kListeningLevelsDb[level]);
-    const Corpus& input = inputs.emplace_back(AtLevel(corpus, kListeningLevelsDb[level]));
+  for (std::size_t level = 0; level < levels_db.size(); ++level) {
+    std::fprintf(stderr, "codec_bench: coding at %.0f dB for the listener model\n", levels_db[level]);
+    const Corpus& input = inputs.emplace_back(AtLevel(corpus, levels_db[level]));
     std::size_t row = 0;
     for (const Codec& codec : codecs) {
       // The anchors tell what the 8-bit noise alone costs; only the full band
@@ -118,12 +118,13 @@ std::vector<ListeningRow> ScoreByListener(const std::vector<Codec>& codecs, cons
   };
   const std::vector<std::optional<double>> scores = model.Score(scored.size(), pair_at, parallel);
   for (ListeningRow& row : rows) {
+    row.all.resize(levels_db.size());
     for (auto& level : row.all) {
       for (std::size_t band = 0; band < kListeningBandCount; ++band) {
         if (row.heard[band]) level[band].file_scores.assign(corpus.files.size(), std::nan(""));
       }
     }
-    for (const std::string& voice : corpus.Voices()) row.by_voice[voice];
+    for (const std::string& voice : corpus.Voices()) row.by_voice[voice].resize(levels_db.size());
   }
   for (std::size_t i = 0; i < scored.size(); ++i) {
     const Output& where = outputs[scored[i].output];
@@ -188,14 +189,14 @@ void PrintDifference(const char* voice, const LevelBands& ours, const LevelBands
 }
 
 void PrintComparison(const Corpus& corpus, const char* title, const ListeningRow* ours, const ListeningRow* theirs,
-                     std::span<const ListeningBand> bands) {
+                     std::span<const ListeningBand> bands, std::span<const double> levels_db) {
   if (ours == nullptr || theirs == nullptr) return;
   const std::vector<ListeningBand> both = HeardByBoth(bands, *ours, *theirs);
   if (both.empty()) return;
   std::printf("\n%s (%s minus %s; files on which ours scores higher):\n", title, ours->label.c_str(),
               theirs->label.c_str());
   std::printf("%-14s", "");
-  for (double level : kListeningLevelsDb) {
+  for (double level : levels_db) {
     std::printf("   %5.0f dB", level);
     for (std::size_t b = 0; b < both.size(); ++b) std::printf("%s%s", b == 0 ? " " : "            ", NameOf(both[b]));
     std::printf("       ");
@@ -207,20 +208,22 @@ void PrintComparison(const Corpus& corpus, const char* title, const ListeningRow
   }
 }
 
-// Whether ours scores at or above theirs in the bands given, at every level,
-// pooled and for every voice; prints the voices that fall short.
+// Whether ours scores at or above theirs in the bands given, at every level
+// of kListeningLevelsDb, pooled and for every voice; prints the voices that
+// fall short. levels_db: the levels the rows were scored at, a superset.
 void PrintTarget(const Corpus& corpus, const char* title, const ListeningRow* ours, const ListeningRow* theirs,
-                 std::span<const ListeningBand> bands) {
+                 std::span<const ListeningBand> bands, std::span<const double> levels_db) {
   if (ours == nullptr || theirs == nullptr) return;
   std::printf("  %s:\n", title);
   bool met = true;
   const auto check = [&](const char* voice, const LevelBands& a, const LevelBands& b) {
     for (std::size_t level = 0; level < a.size(); ++level) {
+      if (std::ranges::find(kListeningLevelsDb, levels_db[level]) == kListeningLevelsDb.end()) continue;
       for (ListeningBand band : bands) {
         const double difference = a[level][IndexOf(band)].Mean() - b[level][IndexOf(band)].Mean();
         if (difference >= 0.0) continue;
         met = false;
-        std::printf("    %-14s %4.0f dB %s: %+.3f\n", voice, kListeningLevelsDb[level], NameOf(band), difference);
+        std::printf("    %-14s %4.0f dB %s: %+.3f\n", voice, levels_db[level], NameOf(band), difference);
       }
     }
   };
@@ -246,7 +249,7 @@ std::string BandList(std::span<const ListeningBand> bands, bool described) {
 }  // namespace
 
 void PrintListenerReport(const std::string& program, const std::vector<ListeningRow>& rows, const Corpus& corpus,
-                         std::span<const ListeningBand> bands) {
+                         std::span<const ListeningBand> bands, std::span<const double> levels_db) {
   std::printf("\nListener model %s: MOS-LQO, the mean over each voice's files; %s, each against the input; every level coded afresh.\n",
               program.c_str(), BandList(bands, true).c_str());
   if (Has(bands, ListeningBand::kFull)) {
@@ -255,9 +258,9 @@ void PrintListenerReport(const std::string& program, const std::vector<Listening
   }
   const int level_width = static_cast<int>(7 * bands.size()) - 8;
   std::printf("%-14s %-36s", "", "");
-  for (double level : kListeningLevelsDb) std::printf("   %6.0f dB%*s", level, std::max(level_width, 0), "");
+  for (double level : levels_db) std::printf("   %6.0f dB%*s", level, std::max(level_width, 0), "");
   std::printf("\n%-14s %-36s", "voice", "");
-  for (std::size_t level = 0; level < kListeningLevelsDb.size(); ++level) {
+  for (std::size_t level = 0; level < levels_db.size(); ++level) {
     std::printf("  ");
     for (ListeningBand band : bands) std::printf(" %6s", NameOf(band));
   }
@@ -267,29 +270,39 @@ void PrintListenerReport(const std::string& program, const std::vector<Listening
     for (const ListeningRow& row : rows) PrintFigures(voice.c_str(), row, row.by_voice.at(voice), bands);
   }
   PrintComparison(corpus, "Core against G.729A", FindRow(rows, RowRole::kOursCore, nullptr),
-                  FindRow(rows, RowRole::kReference, "G.729A"), bands);
+                  FindRow(rows, RowRole::kReference, "G.729A"), bands, levels_db);
   PrintComparison(corpus, "Pipeline against G.729A through plain 8-bit",
                   FindRow(rows, RowRole::kOursPipeline, nullptr), FindRow(rows, RowRole::kReferencePlain, "G.729A"),
-                  bands);
+                  bands, levels_db);
   PrintComparison(corpus, "8-bit stage against plain rounding of the same synthesis",
                   FindRow(rows, RowRole::kOursPipeline, nullptr), FindRow(rows, RowRole::kOursPipelinePlain, nullptr),
-                  bands);
+                  bands, levels_db);
   PrintComparison(corpus, "8-bit stage against plain rounding of the input itself",
                   FindRow(rows, RowRole::kAnchor, "input + our"), FindRow(rows, RowRole::kAnchor, "input + plain"),
-                  bands);
+                  bands, levels_db);
   // The targets are set on the instrument the decisions are made by.
   std::vector<ListeningBand> target_bands;
   for (ListeningBand band : bands) {
     if (band != ListeningBand::kFull) target_bands.push_back(band);
   }
   if (target_bands.empty()) return;
-  const std::string on = ", every voice and level, " + BandList(target_bands, false);
+  // Levels scored beyond the targets' own are shown, not judged.
+  std::string levels = "every voice and level";
+  if (levels_db.size() > kListeningLevelsDb.size()) {
+    levels = "every voice at";
+    for (std::size_t l = 0; l < kListeningLevelsDb.size(); ++l) {
+      levels += (l == 0 ? " " : l + 1 < kListeningLevelsDb.size() ? ", " : " and ") +
+                std::to_string(static_cast<int>(kListeningLevelsDb[l]));
+    }
+    levels += " dB";
+  }
+  const std::string on = ", " + levels + ", " + BandList(target_bands, false);
   std::printf("\nTargets by the listener model (where a voice or level falls short, by how much):\n");
   PrintTarget(corpus, ("pipeline at or above G.729A through plain 8-bit" + on).c_str(),
               FindRow(rows, RowRole::kOursPipeline, nullptr), FindRow(rows, RowRole::kReferencePlain, "G.729A"),
-              target_bands);
+              target_bands, levels_db);
   PrintTarget(corpus, ("core at or above G.729A" + on).c_str(), FindRow(rows, RowRole::kOursCore, nullptr),
-              FindRow(rows, RowRole::kReference, "G.729A"), target_bands);
+              FindRow(rows, RowRole::kReference, "G.729A"), target_bands, levels_db);
 }
 
 }  // namespace bench

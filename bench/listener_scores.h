@@ -2,7 +2,7 @@
 // output as it is and through the plain 8-bit conversion, each file scored
 // in the bands asked for (narrowband at 8000 Hz, wideband at 16000 Hz, full
 // band at 48000 Hz for the 22050 Hz outputs) against its input, at the
-// input's own level and 20 dB lower, pooled and per voice.
+// input levels asked for, pooled and per voice.
 #pragma once
 
 #include <array>
@@ -17,7 +17,11 @@
 
 namespace bench {
 
+// The input levels in dB relative to the corpus's own: those scored by
+// default, which the targets are set on, and the fuller, slower set that
+// also shows the 8-bit stage between and below them.
 inline constexpr std::array<double, 2> kListeningLevelsDb{0.0, -20.0};
+inline constexpr std::array<double, 4> kAllListeningLevelsDb{0.0, -10.0, -20.0, -30.0};
 
 // Mean opinion scores (MOS-LQO) over a set of files, with each file's own.
 struct ListeningFigure {
@@ -25,8 +29,9 @@ struct ListeningFigure {
   double Mean() const;
 };
 
-// [level][band], the band indexed by its ListeningBand.
-using LevelBands = std::array<std::array<ListeningFigure, kListeningBandCount>, kListeningLevelsDb.size()>;
+// [level][band]: the levels in the order they were scored at, the band
+// indexed by its ListeningBand.
+using LevelBands = std::vector<std::array<ListeningFigure, kListeningBandCount>>;
 
 struct ListeningRow {
   std::string label;
@@ -38,12 +43,15 @@ struct ListeningRow {
 
 // bands: as ParseListeningBands gives them. The full band is scored only for
 // the 22050 Hz outputs; with it, the anchors (the input's own 8-bit rows)
-// are scored too. parallel: how many model programs run at once.
+// are scored too. levels_db: the input levels every file is coded at,
+// each afresh. parallel: how many model programs run at once.
 std::vector<ListeningRow> ScoreByListener(const std::vector<Codec>& codecs, const Corpus& corpus,
                                           const ListenerModel& model, std::span<const ListeningBand> bands,
-                                          int parallel);
+                                          std::span<const double> levels_db, int parallel);
 
+// bands and levels_db: as the rows were scored in. The targets are judged
+// at the levels of kListeningLevelsDb alone.
 void PrintListenerReport(const std::string& program, const std::vector<ListeningRow>& rows, const Corpus& corpus,
-                         std::span<const ListeningBand> bands);
+                         std::span<const ListeningBand> bands, std::span<const double> levels_db);
 
 }  // namespace bench
