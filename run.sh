@@ -91,10 +91,18 @@ run_tests() {
   aarch64_build_dir=$root/build/aarch64
   build_all
   build_preset sanitize
-  for preset in native sanitize windows; do
+  for preset in native sanitize; do
     echo "== tests: $preset"
     ctest --preset "$preset" -j "$jobs" || status=1
   done
+  echo "== tests: windows"
+  # Wine itself now and then faults inside a test process on a loaded machine
+  # (at its exit, after every check passed); a test that fails again when it
+  # is run alone fails the run.
+  if ! ctest --preset windows -j "$jobs"; then
+    echo "== tests: windows, the failed tests again, one at a time"
+    ctest --preset windows --rerun-failed --output-on-failure || status=1
+  fi
   return $status
 }
 
