@@ -34,7 +34,10 @@ struct Window {
 struct AnalysisShape {
   Window frame;
   std::array<Window, kSubframes> subframes;
+  // Factors on the autocorrelations: the frame's with a lag window, the
+  // subframes' with the white-noise correction alone.
   std::array<double, kLpcOrder + 1> lag_window{};
+  std::array<double, kLpcOrder + 1> correction_only{};
   AnalysisShape() {
     frame.start = kBufferLength - kAnalysisWindow;
     frame.length = kAnalysisWindow;
@@ -52,6 +55,8 @@ struct AnalysisShape {
       lag_window[k] = PortableExp2(-0.5 * w * w * 1.4426950408889634);
     }
     lag_window[0] = 1.0001;  // white-noise correction, about -40 dB
+    correction_only.fill(1.0);
+    correction_only[0] = lag_window[0];
   }
 };
 
@@ -60,8 +65,10 @@ const AnalysisShape& Shape() {
   return shape;
 }
 
-// A(z) of the buffer's samples under window.
-LpcCoefficients AnalyseWindow(const std::array<float, kBufferLength>& buffer, const Window& window) {
+// A(z) of the buffer's samples under window, the autocorrelations
+// multiplied by factors.
+LpcCoefficients AnalyseWindow(const std::array<float, kBufferLength>& buffer, const Window& window,
+                              const std::array<double, kLpcOrder + 1>& factors) {
   // The windowed samples as doubles, zeros after them for the lags that
   // reach past the window: so the two samples that sample m multiplies for
   // lags k and k + 1 lie side by side. All lags are summed side by side,
@@ -80,9 +87,8 @@ LpcCoefficients AnalyseWindow(const std::array<float, kBufferLength>& buffer, co
     const double current = later[0];
     for (int j = 0; j < kLagPairs; ++j) pair_sums[j] += current * LoadDouble2(later + 2 * j);
   }
-  const AnalysisShape& shape = Shape();
   std::array<double, kLpcOrder + 1> r;
-  for (int k = 0; k <= kLpcOrder; ++k) r[k] = pair_sums[k / 2][k % 2] * shape.lag_window[k];
+  for (int k = 0; k <= kLpcOrder; ++k) r[k] = pair_sums[k / 2][k % 2] * factors[k];
   // A floor on the energy keeps silence well defined: a flat spectrum.
   r[0] = std::max(r[0], 1.0);
   return LevinsonDurbin(r);
@@ -102,12 +108,13 @@ LpcCoefficients LevinsonDurbin(const std::array<double, kLpcOrder + 1>& r) {
 LpcCoefficients LpcAnalyser::Analyse(std::span<const float, kFrameSamples> frame) {
   std::copy(buffer_.begin() + kFrameSamples, buffer_.end(), buffer_.begin());
   std::copy(frame.begin(), frame.end(), buffer_.end() - kFrameSamples);
-  return AnalyseWindow(buffer_, Shape().frame);
+  return AnalyseWindow(buffer_, Shape().frame, Shape().lag_window);
 }
 
 std::array<LpcCoefficients, kSubframes> LpcAnalyser::AnalyseSubframes() const {
   std::array<LpcCoefficients, kSubframes> out;
-  for (int s = 0; s < kSubframes; ++s) out[s] = AnalyseWindow(buffer_, Shape().subframes[s]);
+  const AnalysisShape& shape = Shape();
+  for (int s = 0; s < kSubframes; ++s) out[s] = AnalyseWindow(buffer_, shape.subframes[s], shape.correction_only);
   return out;
 }
 

@@ -3,7 +3,10 @@
 // a lag window and white-noise correction, and the Levinson-Durbin
 // recursion. Beside it, one analysis per subframe, each window peaking near
 // the end of its subframe, so that the encoder can choose the frame's LSFs
-// for the subframes the decoder interpolates them into.
+// for the subframes the decoder interpolates them into. The subframe
+// analyses have no lag window: they are the spectra the coded LSFs aim at,
+// and widening their formants beforehand only moves the coded envelope
+// away from the speech (quantisation and interpolation smooth it already).
 #pragma once
 
 #include <array>

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <span>
+#include <vector>
 
 #include "common/lsf_conversion.h"
 #include "common/lsf_dequantiser.h"
@@ -86,8 +88,9 @@ TEST(LpcAnalysis, SubframeAnalysesFollowASpectrumThatChangesMidFrame) {
   }
   analyser.Analyse(frame);
   const std::array<LpcCoefficients, kSubframes> a = analyser.AnalyseSubframes();
-  // A one-pole spectrum at +-0.9 gives a first coefficient near -+0.9.
-  EXPECT_LT(a[0][1], -0.6f);
+  // A one-pole spectrum at +-0.9 gives a first coefficient near -+0.9; the
+  // first subframe's window reaches a little into the second half.
+  EXPECT_LT(a[0][1], -0.5f);
   for (int s = 1; s < kSubframes; ++s) EXPECT_GT(a[s][1], a[s - 1][1]) << "subframe " << s;
   EXPECT_GT(a[kSubframes - 1][1], 0.3f);
 
@@ -97,6 +100,48 @@ TEST(LpcAnalysis, SubframeAnalysesFollowASpectrumThatChangesMidFrame) {
     EXPECT_EQ(flat[0], 1.0f);
     for (int i = 1; i <= kLpcOrder; ++i) EXPECT_NEAR(flat[i], 0.0f, 1e-6f);
   }
+}
+
+// 10 log10 of 1 / |A|^2 at hz.
+double EnvelopeDb(const LpcCoefficients& a, double hz) {
+  const double w = 2.0 * std::numbers::pi * hz / 8000.0;
+  double re = 0.0, im = 0.0;
+  for (int k = 0; k <= kLpcOrder; ++k) {
+    re += a[k] * std::cos(k * w);
+    im -= a[k] * std::sin(k * w);
+  }
+  return -10.0 * std::log10(re * re + im * im);
+}
+
+// Two steady tones 120 Hz apart over faint noise: the frame's analysis,
+// which the weighting filter is made from, blurs them into one peak by its
+// lag window; the subframe analyses, the spectra the coded LSFs aim at,
+// keep them apart, with a dip between them.
+TEST(LpcAnalysis, OnlyTheFrameAnalysisBlursCloseSpectralPeaks) {
+  constexpr double kLow = 1000.0, kHigh = 1120.0, kMiddle = 0.5 * (kLow + kHigh);
+  std::mt19937 random(9);
+  std::normal_distribution<float> noise(0.0f, 10.0f);
+  LpcAnalyser analyser;
+  std::array<float, kFrameSamples> frame;
+  LpcCoefficients frame_lpc{};
+  for (int f = 0; f < 3; ++f) {
+    for (int n = 0; n < kFrameSamples; ++n) {
+      const double t = (f * kFrameSamples + n) / 8000.0;
+      frame[n] = static_cast<float>(3000.0 * std::sin(2.0 * std::numbers::pi * kLow * t) +
+                                    3000.0 * std::sin(2.0 * std::numbers::pi * kHigh * t + 1.0)) +
+                 noise(random);
+    }
+    frame_lpc = analyser.Analyse(frame);
+  }
+  const auto dip = [&](const LpcCoefficients& a) {
+    return std::min(EnvelopeDb(a, kLow), EnvelopeDb(a, kHigh)) - EnvelopeDb(a, kMiddle);
+  };
+  EXPECT_LT(dip(frame_lpc), 0.0);
+  const std::array<LpcCoefficients, kSubframes> subframes = analyser.AnalyseSubframes();
+  // The last subframe's window is cut short at the frame's end, so it
+  // resolves less.
+  for (int s = 0; s < kSubframes - 1; ++s) EXPECT_GT(dip(subframes[s]), 10.0) << "subframe " << s;
+  EXPECT_GT(dip(subframes[kSubframes - 1]), 0.5);
 }
 
 TEST(SubframeEmphasis, GrowsWithTheLevelOfItsOwnSubframe) {
