@@ -22,14 +22,18 @@ FrameParameters EncoderCore::EncodeFrame(std::span<const float, kFrameSamples> i
   high_pass_.Process(filtered);
   const std::span<const float, kFrameSamples> speech(filtered);
   FrameParameters parameters;
-  // Short-term analysis and LSF quantisation.
+  // Short-term analysis and LSF quantisation. The frame's own spectrum is
+  // only for an observer; the subframes' spectra are what the coded LSFs
+  // aim at, through the decoder's interpolation, and what the weighting
+  // filter follows.
   const LpcCoefficients analysed = analyser_.Analyse(speech);
-  LsfVector lsf = previous_lsf_;
-  if (!LpcToLsf(analysed, lsf)) lsf = previous_lsf_;
-  StabiliseLsf(lsf, 0.01f);
-  if (observer_) observer_->OnFrameLsf(lsf);
-  // The coded LSFs aim at the subframes' own spectra through the decoder's
-  // interpolation.
+  if (observer_) {
+    LsfVector lsf = previous_lsf_;
+    if (!LpcToLsf(analysed, lsf)) lsf = previous_lsf_;
+    StabiliseLsf(lsf, 0.01f);
+    previous_lsf_ = lsf;
+    observer_->OnFrameLsf(lsf);
+  }
   const std::array<LpcCoefficients, kSubframes> subframe_lpc = analyser_.AnalyseSubframes();
   std::array<LsfVector, kSubframes> subframe_lsf;
   for (int s = 0; s < kSubframes; ++s) {
@@ -46,11 +50,12 @@ FrameParameters EncoderCore::EncodeFrame(std::span<const float, kFrameSamples> i
   lsf_quantiser_.Quantise(target, aim.weights, parameters);
   const LsfVector coded_lsf = lsf_predictor_.Decode(tables_.lsf, parameters);
 
-  std::array<LpcCoefficients, kSubframes> coded_lpc, weighting_lpc;
-  for (int s = 0; s < kSubframes; ++s) {
-    coded_lpc[s] = LsfToLpc(InterpolateLsf(previous_coded_lsf_, coded_lsf, s));
-    weighting_lpc[s] = s == kSubframes - 1 ? analysed : LsfToLpc(InterpolateLsf(previous_lsf_, lsf, s));
-  }
+  std::array<LpcCoefficients, kSubframes> coded_lpc;
+  for (int s = 0; s < kSubframes; ++s) coded_lpc[s] = LsfToLpc(InterpolateLsf(previous_coded_lsf_, coded_lsf, s));
+  // Each subframe's noise is shaped by its own spectrum, formants as sharp
+  // as analysed: the coded envelope, interpolated over the frame, lags and
+  // blurs them.
+  const std::array<LpcCoefficients, kSubframes>& weighting_lpc = subframe_lpc;
 
   // Weighted speech of the whole frame for the open-loop pitch estimates.
   std::copy(weighted_speech_.begin() + kFrameSamples, weighted_speech_.end(), weighted_speech_.begin());
@@ -71,7 +76,6 @@ FrameParameters EncoderCore::EncodeFrame(std::span<const float, kFrameSamples> i
   }
   excitation_.EndFrame();
   previous_coded_lsf_ = coded_lsf;
-  previous_lsf_ = lsf;
   return parameters;
 }
 

@@ -20,7 +20,8 @@ namespace speech_codec {
 class EncoderObserver {
  public:
   virtual ~EncoderObserver() = default;
-  // The frame's unquantised LSFs.
+  // The frame's unquantised LSFs, from the analysis over the frame and the
+  // 80 samples before it.
   virtual void OnFrameLsf(const LsfVector& /*lsf*/) {}
   // The gain correlations of a subframe and its predicted fixed codebook gain.
   virtual void OnSubframeGains(const GainCorrelations& /*correlations*/, float /*predicted_code_gain*/,
@@ -46,7 +47,7 @@ class EncoderCore {
   LsfQuantiser lsf_quantiser_;
   LsfPredictor lsf_predictor_;
   LsfVector previous_coded_lsf_ = NeutralLsf();
-  LsfVector previous_lsf_ = NeutralLsf();
+  LsfVector previous_lsf_ = NeutralLsf();  // the observer's
   LsfVector previous_subframe_lsf_ = NeutralLsf();
   GainPredictor gain_predictor_;
   ExcitationHistory excitation_;

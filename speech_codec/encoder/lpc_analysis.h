@@ -1,12 +1,13 @@
 // LPC analysis: an asymmetric window over the previous 80 and the current 160
 // samples (no lookahead; it peaks in the last subframe), autocorrelation with
 // a lag window and white-noise correction, and the Levinson-Durbin
-// recursion. Beside it, one analysis per subframe, each window peaking near
-// the end of its subframe, so that the encoder can choose the frame's LSFs
-// for the subframes the decoder interpolates them into. The subframe
-// analyses have no lag window: they are the spectra the coded LSFs aim at,
-// and widening their formants beforehand only moves the coded envelope
-// away from the speech (quantisation and interpolation smooth it already).
+// recursion: the frame's spectrum, which the training tool gathers. Beside
+// it, one analysis per subframe, each window peaking near the end of its
+// subframe, so that the encoder can choose the frame's LSFs for the
+// subframes the decoder interpolates them into, and shape each subframe's
+// noise by its own spectrum. The subframe analyses have no lag window:
+// widening their formants beforehand only moves the coded envelope away
+// from the speech (quantisation and interpolation smooth it already).
 #pragma once
 
 #include <array>

@@ -11,6 +11,7 @@
 #include "decoder/decoder_core.h"
 #include "encoder/encoder_core.h"
 #include "speech_codec.h"
+#include "synthesis_recorder.h"
 #include "tables/codec_tables.h"
 #include "test_signals.h"
 
@@ -108,14 +109,6 @@ TEST(EncoderAfterLoudInput, CodesTheFollowingSpeechAsWellAsAFreshEncoder) {
     EXPECT_GT(snr, fresh_snr - 0.5) << "fresh encoder: " << fresh_snr << " dB";
   }
 }
-
-class SynthesisRecorder final : public EncoderObserver {
- public:
-  void OnSubframeSynthesis(std::span<const float, kSubframeSamples> synthesis) override {
-    samples.insert(samples.end(), synthesis.begin(), synthesis.end());
-  }
-  std::vector<float> samples;
-};
 
 // Analysis by synthesis holds only while the encoder's local synthesis is
 // the decoder's to the bit: a limit or clamp that only one of them applies

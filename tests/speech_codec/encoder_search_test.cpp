@@ -1,7 +1,7 @@
 // Tests of the encoder's codebook searches and the subframe filters they
 // run on: the filters against their plain sums, bit for bit, and the fixed
 // codebook search on targets whose answer is known or found by trying every
-// entry.
+// entry; and of the noise shaping that the weighting filter gives.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,10 +10,15 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <span>
+#include <vector>
 
 #include "common/algebraic_codebook.h"
+#include "encoder/encoder_core.h"
 #include "encoder/fixed_codebook_search.h"
 #include "encoder/pitch_search.h"
+#include "synthesis_recorder.h"
+#include "tables/codec_tables.h"
 
 namespace speech_codec {
 namespace {
@@ -193,6 +198,54 @@ TEST(FixedCodebookSearch, ComesCloseToTheBestOfAllEntries) {
     ratio_sum += ratio;
   }
   EXPECT_GE(ratio_sum / kTrials, 0.953);
+}
+
+// Frames whose first half is low-pass noise and whose second half is
+// high-pass noise: the coding noise of each subframe must follow that
+// subframe's own spectrum, low in the first half and high in the second.
+// The frame's one coded envelope, interpolated, follows the change late:
+// weighted by it, or by the frame's analysis interpolated so, the halves'
+// noise differs by about 7.7 dB; by the previous subframe's analysis, 8.8.
+TEST(WeightingFilter, ShapesEachSubframesNoiseByItsOwnSpectrum) {
+  std::mt19937 random(17);
+  std::normal_distribution<float> noise(0.0f, 1500.0f);
+  constexpr int kFrames = 80;
+  std::vector<float> input(kFrames * kFrameSamples);
+  float previous = 0.0f;
+  for (std::size_t n = 0; n < input.size(); ++n) {
+    const bool high = n % kFrameSamples >= kFrameSamples / 2;
+    input[n] = previous = (high ? -0.95f : 0.95f) * previous + noise(random);
+  }
+  SynthesisRecorder recorder;
+  EncoderCore encoder(TrainedTables(), &recorder);
+  for (int f = 0; f < kFrames; ++f) {
+    encoder.EncodeFrame(std::span<const float, kFrameSamples>(input.data() + f * kFrameSamples, kFrameSamples));
+  }
+  // The synthesis is compared with the input after the encoder's own high-pass.
+  std::vector<float> reference = input;
+  InputHighPass high_pass;
+  high_pass.Process(reference);
+  // Per subframe of the frame: the error's power above and below 2 kHz, by
+  // its first differences and first sums.
+  std::array<double, kSubframes> above{}, below{};
+  for (int f = 4; f < kFrames; ++f) {
+    for (int n = f * kFrameSamples + 1; n < (f + 1) * kFrameSamples; ++n) {
+      const double e = reference[n] - recorder.samples[n], e_before = reference[n - 1] - recorder.samples[n - 1];
+      const int s = (n % kFrameSamples) / kSubframeSamples;
+      above[s] += (e - e_before) * (e - e_before);
+      below[s] += (e + e_before) * (e + e_before);
+    }
+  }
+  std::array<double, kSubframes> tilt_db;
+  for (int s = 0; s < kSubframes; ++s) {
+    tilt_db[s] = 10.0 * std::log10(above[s] / below[s]);
+    if (s < kSubframes / 2) {
+      EXPECT_LT(tilt_db[s], -2.0) << "subframe " << s;
+    } else {
+      EXPECT_GT(tilt_db[s], 2.0) << "subframe " << s;
+    }
+  }
+  EXPECT_GT((tilt_db[2] + tilt_db[3] - tilt_db[0] - tilt_db[1]) / 2.0, 9.0);
 }
 
 }  // namespace

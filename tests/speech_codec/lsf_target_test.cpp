@@ -113,10 +113,10 @@ double EnvelopeDb(const LpcCoefficients& a, double hz) {
   return -10.0 * std::log10(re * re + im * im);
 }
 
-// Two steady tones 120 Hz apart over faint noise: the frame's analysis,
-// which the weighting filter is made from, blurs them into one peak by its
-// lag window; the subframe analyses, the spectra the coded LSFs aim at,
-// keep them apart, with a dip between them.
+// Two steady tones 120 Hz apart over faint noise: the frame's analysis
+// (the training tool's) blurs them into one peak by its lag window; the
+// subframe analyses, the spectra the coded LSFs aim at and the weighting
+// filter follows, keep them apart, with a dip between them.
 TEST(LpcAnalysis, OnlyTheFrameAnalysisBlursCloseSpectralPeaks) {
   constexpr double kLow = 1000.0, kHigh = 1120.0, kMiddle = 0.5 * (kLow + kHigh);
   std::mt19937 random(9);
