@@ -10,8 +10,20 @@
 namespace speech_codec {
 namespace {
 constexpr float kNumeratorGamma = 0.65f;
-constexpr float kDenominatorGamma = 0.75f;
+// The short-term stage's denominator runs from the first factor, under an
+// envelope whose formants are already sharp (the flatness below at or under
+// kPeakyFlatness), to the second, under a flat one (at or above
+// kFlatFlatness): peaks that stand out need less deepening of the valleys,
+// and sharpening them further colours the voice.
+constexpr float kPeakyDenominatorGamma = 0.70f;
+constexpr float kFlatDenominatorGamma = 0.80f;
+constexpr float kPeakyFlatness = 0.02f;
+constexpr float kFlatFlatness = 0.2f;
 constexpr float kTiltGamma = 0.3f;
+// A fixed lift of the lows after the tilt compensation, 1 + 0.1 z^-1
+// (+0.8 dB at 0 Hz, -0.9 dB at 4 kHz): the stages above thin the band
+// below the first formant, which carries much of a voice's body.
+constexpr float kLowLift = 0.1f;
 constexpr float kLongTermGamma = 0.3f;
 // Coded lags from here on (a pitch of 133 Hz or lower) get no long-term
 // stage: a low voice's many close harmonics are not periodic enough within
@@ -24,8 +36,9 @@ constexpr int kTiltResponseLength = 20;
 // The tilt compensation of each subframe, from the first correlation of the
 // short-term stage's impulse response: it takes back part of the tilt that
 // stage adds, either way, raising the highs under a low-pass envelope and
-// lowering them under a high-pass one. The four subframes' responses are
-// computed side by side, one to a lane, each lane as the response alone:
+// lowering them under a high-pass one; kLowLift is added to it. The four
+// subframes' responses are computed side by side, one to a lane, each lane as
+// the response alone:
 // start - d1 r1 - ... - d10 r10 per sample, newest first, where start is the
 // numerator while it lasts.
 std::array<float, kSubframes> TiltFactors(const std::array<LpcCoefficients, kSubframes>& numerator,
@@ -48,8 +61,32 @@ std::array<float, kSubframes> TiltFactors(const std::array<LpcCoefficients, kSub
     recent[0] = sum;
   }
   std::array<float, kSubframes> tilt;
-  for (int s = 0; s < kSubframes; ++s) tilt[s] = -kTiltGamma * r1[s] / std::max(r0[s], 1e-6f);
+  for (int s = 0; s < kSubframes; ++s) tilt[s] = kLowLift - kTiltGamma * r1[s] / std::max(r0[s], 1e-6f);
   return tilt;
+}
+
+// How flat the envelope 1/A(z) is: the product of (1 - k^2) over its
+// reflection coefficients, the inverse of its prediction gain; 1 for a flat
+// envelope, near 0 for sharp formants. Found by stepping the polynomial down
+// order by order; an envelope that is not stable counts as sharp.
+float EnvelopeFlatness(const LpcCoefficients& lpc) {
+  LpcCoefficients a = lpc;
+  float flatness = 1.0f;
+  for (int order = kLpcOrder; order >= 1; --order) {
+    const float k = a[order];
+    const float remaining = 1.0f - k * k;
+    if (!(remaining > 0.0f)) return 0.0f;
+    flatness *= remaining;
+    const LpcCoefficients higher = a;
+    for (int i = 1; i < order; ++i) a[i] = (higher[i] - k * higher[order - i]) / remaining;
+  }
+  return flatness;
+}
+
+float DenominatorGamma(const LpcCoefficients& lpc) {
+  const float flat =
+      std::clamp((EnvelopeFlatness(lpc) - kPeakyFlatness) / (kFlatFlatness - kPeakyFlatness), 0.0f, 1.0f);
+  return kPeakyDenominatorGamma + (kFlatDenominatorGamma - kPeakyDenominatorGamma) * flat;
 }
 
 // The long-term stage: residual[n] + g residual[n - T], scaled by 1 / (1 + g),
@@ -101,7 +138,7 @@ void EmphasisePitch(const float* residual, int lag_thirds, float* emphasised) {
 void Postfilter::StartFrame(const std::array<LpcCoefficients, kSubframes>& lpc) {
   for (int s = 0; s < kSubframes; ++s) {
     numerator_[s] = BandwidthExpand(lpc[s], kNumeratorGamma);
-    denominator_[s] = BandwidthExpand(lpc[s], kDenominatorGamma);
+    denominator_[s] = BandwidthExpand(lpc[s], DenominatorGamma(lpc[s]));
   }
   tilt_ = TiltFactors(numerator_, denominator_);
 }

@@ -1,9 +1,10 @@
 // Postfilter: sharpens the decoded speech where coding noise is least
 // audible. A long-term stage deepens the valleys between the pitch
 // harmonics of voiced speech above 133 Hz, a short-term stage A(z/gn)/A(z/gd)
-// those between the formants, a first-order stage takes back part of the
-// spectral tilt that the short-term stage adds, and a gain control keeps the
-// subframe's energy.
+// those between the formants, less so where the envelope's formants are
+// already sharp, a first-order stage takes back part of the spectral tilt
+// that the short-term stage adds and lifts the lows a little, and a gain
+// control keeps the subframe's energy.
 #pragma once
 
 #include <array>

@@ -116,8 +116,9 @@ double Energy(std::span<const float> x) {
 // What the postfilter does to the decoded spectrum, from the same frames
 // decoded with and without it, over the frames of speech: how its gain in dB
 // follows the envelope (its formant emphasis: the slope of the gain against
-// the envelope's dB within each frame), how it tilts the spectrum (dB per
-// kHz), and the level it leaves (dB).
+// the envelope's dB within each frame), how it tilts the spectrum beyond its
+// fixed lift of the lows, 1 + 0.1 z^-1 (dB per kHz), and the level it leaves
+// (dB).
 struct PostfilterEffect {
   double emphasis = 0.0, tilt_db_per_khz = 0.0, level_db = 0.0;
 };
@@ -138,7 +139,7 @@ PostfilterEffect MeasurePostfilter(const std::vector<std::uint8_t>& frames) {
     const std::vector<double> on_d(on.begin(), on.end()), off_d(off.begin(), off.end());
     const auto p_on = PowerSpectrum(on_d), p_off = PowerSpectrum(off_d);
     // Bins from 150 to 3600 Hz, where the speech has its formants.
-    std::vector<double> gain, envelope, hz;
+    std::vector<double> gain, envelope, hz, lift;
     for (int k = 0; k < kBins; ++k) {
       const double bin_hz = k * 8000.0 / kFrameSamples;
       if (bin_hz < 150.0 || bin_hz > 3600.0) continue;
@@ -151,13 +152,14 @@ PostfilterEffect MeasurePostfilter(const std::vector<std::uint8_t>& frames) {
       gain.push_back(10.0 * std::log10((p_on[k] + 1e-3) / (p_off[k] + 1e-3)));
       envelope.push_back(e);
       hz.push_back(bin_hz / 1000.0);
+      lift.push_back(10.0 * std::log10(1.01 + 0.2 * std::cos(2.0 * std::numbers::pi * bin_hz / 8000.0)));
     }
     auto mean = [](const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0) / v.size(); };
     const double mg = mean(gain), me = mean(envelope), mh = mean(hz);
     for (std::size_t i = 0; i < gain.size(); ++i) {
       de += (gain[i] - mg) * (envelope[i] - me);
       ee += (envelope[i] - me) * (envelope[i] - me);
-      df += (gain[i] - mg) * (hz[i] - mh);
+      df += (gain[i] - mg - lift[i]) * (hz[i] - mh);
       ff += (hz[i] - mh) * (hz[i] - mh);
     }
   }
