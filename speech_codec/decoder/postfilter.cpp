@@ -77,8 +77,9 @@ float EnvelopeFlatness(const LpcCoefficients& lpc) {
     const float remaining = 1.0f - k * k;
     if (!(remaining > 0.0f)) return 0.0f;
     flatness *= remaining;
+    const float inverse = 1.0f / remaining;  // one division an order, not one a coefficient
     const LpcCoefficients higher = a;
-    for (int i = 1; i < order; ++i) a[i] = (higher[i] - k * higher[order - i]) / remaining;
+    for (int i = 1; i < order; ++i) a[i] = (higher[i] - k * higher[order - i]) * inverse;
   }
   return flatness;
 }
