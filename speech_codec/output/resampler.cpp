@@ -8,9 +8,12 @@
 namespace speech_codec {
 namespace {
 
-constexpr double kCutoffHz = 3700.0;
+// The cutoff sits at the input's half rate, so that the taps' transition band
+// (about 400 Hz either side) lies between the top of speech at 3.6 kHz, kept
+// flat, and its first images from 4.4 kHz up, kept far down.
+constexpr double kCutoffHz = 4000.0;
 constexpr double kInputRate = 8000.0;
-constexpr double kKaiserBeta = 6.0;
+constexpr double kKaiserBeta = 7.5;
 
 // Modified Bessel function I0 by its power series.
 double BesselI0(double x) {
@@ -23,7 +26,7 @@ double BesselI0(double x) {
 }
 
 // For output j of a frame: the newest input sample it uses and the weights
-// of that sample and the 15 before it.
+// of that sample and the kResamplerTaps - 1 before it.
 struct Phases {
   std::array<int, kOutputBytesPerFrame> newest{};
   std::array<std::array<float, kResamplerTaps>, kOutputBytesPerFrame> taps{};
@@ -38,7 +41,7 @@ struct Phases {
       double sum = 0.0;
       for (int k = 0; k < kResamplerTaps; ++k) {
         const int input_index = newest[j] - k;
-        const double t = position - kResamplerDelaySamples - input_index;  // in (-8, 8)
+        const double t = position - kResamplerDelaySamples - input_index;  // within half the taps
         const double ratio = t / kResamplerHalfTaps;
         const double window = ratio * ratio < 1.0 ? BesselI0(kKaiserBeta * std::sqrt(1.0 - ratio * ratio)) / window_norm : 0.0;
         const double x = kPi * bandwidth * t;

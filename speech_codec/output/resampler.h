@@ -1,8 +1,10 @@
 // Resampler from 8000 Hz to 22050 Hz: 441 output samples per 160 input
 // samples, so every 20 ms frame gives exactly 441 samples and the phase
 // pattern repeats each frame. Each output sample is a windowed-sinc
-// interpolation of the 16 input samples around it; with no lookahead this
-// delays the signal by exactly kResamplerDelaySamples input samples (1 ms).
+// interpolation of the 48 input samples around it, long enough to keep the
+// response flat to 3.6 kHz and the images from 4.4 kHz up about 80 dB down;
+// with no lookahead this delays the signal by exactly kResamplerDelaySamples
+// input samples (3 ms).
 #pragma once
 
 #include <array>
@@ -12,7 +14,7 @@
 
 namespace speech_codec {
 
-inline constexpr int kResamplerHalfTaps = 8;
+inline constexpr int kResamplerHalfTaps = 24;
 inline constexpr int kResamplerTaps = 2 * kResamplerHalfTaps;
 inline constexpr int kResamplerDelaySamples = kResamplerHalfTaps;  // at 8000 Hz
 

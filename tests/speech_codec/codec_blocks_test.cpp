@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <numbers>
 #include <random>
 
@@ -245,6 +246,29 @@ TEST(Resampler, GivesAContinuousToneDelayedByItsStatedDelay) {
       worst = std::max(worst, std::fabs(output[m] - 10000.0 * std::sin(2.0 * std::numbers::pi * frequency * t)));
     }
     EXPECT_LT(worst, frequency < 3000.0 ? 150.0 : 1500.0) << frequency << " Hz";
+  }
+}
+
+// A tone on a multiple of 50 Hz repeats every frame, so after the first frame
+// each frame of output holds the tone and its images and nothing else: the
+// tone must come through at its own level across the speech band, and all
+// the rest of the output (its images above 4.4 kHz) must stay 70 dB below.
+TEST(Resampler, IsFlatAcrossTheSpeechBandAndRejectsTheImages) {
+  for (double frequency : {250.0, 1000.0, 2800.0, 3400.0, 3600.0}) {
+    std::vector<float> input(3 * kFrameSamples);
+    for (std::size_t n = 0; n < input.size(); ++n) input[n] = 10000.0f * std::sin(2.0 * std::numbers::pi * frequency * n / 8000.0);
+    const auto output = ResampleFrames(input);
+    const float* frame = output.data() + 2 * kOutputBytesPerFrame;
+    std::complex<double> tone = 0.0;
+    double power = 0.0;
+    for (int m = 0; m < kOutputBytesPerFrame; ++m) {
+      tone += double(frame[m]) * std::polar(1.0, -2.0 * std::numbers::pi * frequency * m / 22050.0);
+      power += double(frame[m]) * frame[m];
+    }
+    const double amplitude = 2.0 * std::abs(tone) / kOutputBytesPerFrame;
+    const double rest = power / kOutputBytesPerFrame - amplitude * amplitude / 2.0;
+    EXPECT_NEAR(20.0 * std::log10(amplitude / 10000.0), 0.0, 0.1) << frequency << " Hz";
+    EXPECT_LT(10.0 * std::log10(std::max(rest, 1e-12) / (10000.0 * 10000.0 / 2.0)), -70.0) << frequency << " Hz";
   }
 }
 

@@ -1,13 +1,14 @@
 // Checks a wave that Voxpak expanded against the original it compressed:
 //   expanded_check <original.wav> <expanded.wav> <min segmental SNR dB>
 // The expanded wave must be 22050 Hz 8-bit, 441 bytes for every whole
-// 320-byte block of the (at most 80960) original bytes, aligned within 2 ms,
-// and above the SNR threshold against the original as the encoder takes it
-// in (through its high-pass). Prints the figures; exit status 1 on failure.
+// 320-byte block of the (at most 80960) original bytes, delayed by the output
+// resampler's delay to within 1 ms, and above the SNR threshold against the
+// original as the encoder takes it in (through its high-pass). Prints the figures; exit status 1 on failure.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "output/resampler.h"
 #include "test_signals.h"
 #include "tools/quality_measures.h"
 #include "tools/wave_input.h"
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
   const double threshold = std::atof(argv[3]);
   std::printf("expanded %zu bytes (expected %zu), delay %.3f ms, segmental SNR %.2f dB (threshold %.1f)\n",
               expanded->pcm8.size(), expected, delay / 8.0, scores.segmental_snr_db, threshold);
-  const bool ok = expanded->pcm8.size() == expected && delay >= -16 && delay <= 16 && scores.segments > 0 &&
-                  scores.segmental_snr_db >= threshold;
+  const bool ok = expanded->pcm8.size() == expected && std::abs(delay - kResamplerDelaySamples) <= 8 &&
+                  scores.segments > 0 && scores.segmental_snr_db >= threshold;
   return ok ? 0 : 1;
 }
