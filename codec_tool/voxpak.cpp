@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include "clip_file.h"
 #include "codec_context.h"
 #include "file_checks.h"
@@ -67,10 +65,7 @@ bool ReadSamples(const std::string& name, bool convert, ConvertedWave& wave, std
   return false;
 }
 
-bool IsFolder(const std::string& name) {
-  struct stat status {};
-  return stat(name.c_str(), &status) == 0 && (status.st_mode & S_IFMT) == S_IFDIR;
-}
+using safe_output::system::IsFolder;
 
 bool IsReadableFile(const std::string& name) {
   return !IsFolder(name) && FileHandle(std::fopen(name.c_str(), "rb")) != nullptr;

@@ -26,10 +26,10 @@ FrameParameters EncoderCore::EncodeFrame(std::span<const float, kFrameSamples> i
   // only for an observer; the subframes' spectra are what the coded LSFs
   // aim at, through the decoder's interpolation, and what the weighting
   // filter follows.
-  const LpcCoefficients analysed = analyser_.Analyse(speech);
+  analyser_.Push(speech);
   if (observer_) {
     LsfVector lsf = previous_lsf_;
-    if (!LpcToLsf(analysed, lsf)) lsf = previous_lsf_;
+    if (!LpcToLsf(analyser_.AnalyseFrame(), lsf)) lsf = previous_lsf_;
     StabiliseLsf(lsf, 0.01f);
     previous_lsf_ = lsf;
     observer_->OnFrameLsf(lsf);

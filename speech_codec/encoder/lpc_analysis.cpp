@@ -105,10 +105,18 @@ LpcCoefficients LevinsonDurbin(const std::array<double, kLpcOrder + 1>& r) {
   return out;
 }
 
-LpcCoefficients LpcAnalyser::Analyse(std::span<const float, kFrameSamples> frame) {
+void LpcAnalyser::Push(std::span<const float, kFrameSamples> frame) {
   std::copy(buffer_.begin() + kFrameSamples, buffer_.end(), buffer_.begin());
   std::copy(frame.begin(), frame.end(), buffer_.end() - kFrameSamples);
+}
+
+LpcCoefficients LpcAnalyser::AnalyseFrame() const {
   return AnalyseWindow(buffer_, Shape().frame, Shape().lag_window);
+}
+
+LpcCoefficients LpcAnalyser::Analyse(std::span<const float, kFrameSamples> frame) {
+  Push(frame);
+  return AnalyseFrame();
 }
 
 std::array<LpcCoefficients, kSubframes> LpcAnalyser::AnalyseSubframes() const {

@@ -32,9 +32,13 @@ inline constexpr int kSubframeHistory = kSubframeRising - kSubframePeak;
 class LpcAnalyser {
  public:
   LpcAnalyser();
-  // in: the current frame's 160 samples; returns A(z) for the frame.
+  // in: the current frame's 160 samples, which the analyses below then see.
+  void Push(std::span<const float, kFrameSamples> frame);
+  // A(z) for the frame last pushed.
+  LpcCoefficients AnalyseFrame() const;
+  // Push, then AnalyseFrame.
   LpcCoefficients Analyse(std::span<const float, kFrameSamples> frame);
-  // A(z) of each subframe of the frame last given to Analyse.
+  // A(z) of each subframe of the frame last pushed.
   std::array<LpcCoefficients, kSubframes> AnalyseSubframes() const;
 
  private:
